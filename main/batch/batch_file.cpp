@@ -6,6 +6,7 @@
 #include "core/file_names.h"
 #include "core/language.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
 #include "core/whole_file.h"
 
@@ -15,7 +16,8 @@
 #include <QFileInfo>
 
 namespace {
-constexpr qint16 kTextNoBatchFile = 8500;  // "Batch file does not exist - "
+constexpr qint16 kTextNoBatchFile = 8500;   // "Batch file does not exist - "
+constexpr qint16 kTextTooManyLines = 9151;  // "Batch file has more than %1 command lines - "
 
 // Outer blanks and leading indentation (tabs and blanks in any mix) removed.
 QString prepared(QString line) {
@@ -119,8 +121,9 @@ bool BatchLoadFile(const QString &path, int openFile) {
         }
         if (!complete) continue;
         if (lines.size() == kMaxBatchLines) {
-            ErrorMessage(QStringLiteral("Batch file has more than %1 command lines - ").arg(kMaxBatchLines) +
-                         ShownName(path));
+            ErrorMessage(
+                GetTextOr(kTextTooManyLines, "Batch file has more than %1 command lines - ").arg(kMaxBatchLines) +
+                ShownName(path));
             return false;
         }
         latin1.append(joiner.lineLatin1());

@@ -18,6 +18,7 @@
 #include "core/running_command.h"
 #include "core/shown_name.h"
 #include "core/status_panels.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,8 @@
 #include <exception>
 
 namespace {
+
+constexpr qint16 kTextCommandIs = 9152;      // "Command = "
 constexpr qint16 kTextPlay = 8821;           // "Play"
 constexpr qint16 kTextPlayTitle = 3410;      // "Batch Play"
 constexpr qint16 kTextNotUnderstood = 8288;  // " - command not understood"
@@ -182,7 +185,7 @@ bool BatchRun(const QString &file, int openFile) {
         DrawCoords = savedCoords;
         bool result = true;
         if (BatchMode == kBatchHalted) {
-            ErrorMessage(GetText(kTextHalted) + NewLine() + QStringLiteral("Command = ") + ShownName(name),
+            ErrorMessage(GetText(kTextHalted) + NewLine() + GetTextOr(kTextCommandIs, "Command = ") + ShownName(name),
                          kRunRoutine);
             result = false;
             if (!outermost) nestedPlayHalted = true;

@@ -11,10 +11,14 @@
 #include "core/parameters.h"
 #include "core/settings_store.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <vector>
 
 namespace {
+
+constexpr qint16 kTextSelfReference = 9149;  // "Batch variable %1 refers to itself: ..."
+constexpr qint16 kTextLineTooLong = 9150;    // "Batch variable %1 makes the line too long: ..."
 constexpr qint16 kTextVariableValue = 4411;  // "Variable value"
 const QString kSubstituteRoutine = QStringLiteral("Batchwrk.BatchSubstituteVariables");
 // A line grown past this has run away (values that double at every step).
@@ -97,9 +101,10 @@ bool BatchSubstituteVariables(QString &line) {
         } else {
             for (const Expansion &e : open)
                 if (e.name == name) {
-                    ErrorMessage(QStringLiteral("Batch variable %1 refers to itself: its expansion was stopped")
-                                     .arg(ShownName(name)),
-                                 kSubstituteRoutine);
+                    ErrorMessage(
+                        GetTextOr(kTextSelfReference, "Batch variable %1 refers to itself: its expansion was stopped")
+                            .arg(ShownName(name)),
+                        kSubstituteRoutine);
                     return used;
                 }
             value = BatchGetVariable(name);
@@ -107,9 +112,10 @@ bool BatchSubstituteVariables(QString &line) {
         }
         const qsizetype removed = second - first + 1;
         if (line.size() - removed + value.size() > kMaxLineLength || references >= kMaxReferences) {
-            ErrorMessage(QStringLiteral("Batch variable %1 makes the line too long: its expansion was stopped")
-                             .arg(ShownName(name)),
-                         kSubstituteRoutine);
+            ErrorMessage(
+                GetTextOr(kTextLineTooLong, "Batch variable %1 makes the line too long: its expansion was stopped")
+                    .arg(ShownName(name)),
+                kSubstituteRoutine);
             return used;
         }
         line.replace(first, removed, value);

@@ -31,6 +31,9 @@ QString ListChoice;
 
 namespace {
 
+constexpr qint16 kTextCommaInList = 9146;     // "A list file cannot hold a comma inside a name or path: "
+constexpr qint16 kTextCannotOpenList = 9147;  // "Unable to open list file %1"
+
 constexpr qint16 kTextWindow = 7406;           // "List Builder - [new] "
 constexpr qint16 kTextCaption = 7416;          // "List Builder - "
 constexpr qint16 kTextFiles = 7607;            // "Files"
@@ -56,7 +59,7 @@ const QColor kEditorText(255, 0, 0);
 const QColor kFixedBackground(224, 224, 224);
 
 QString commaRefused(const QString &text) {
-    return QStringLiteral("A list file cannot hold a comma inside a name or path: ") + text;
+    return GetTextOr(kTextCommaInList, "A list file cannot hold a comma inside a name or path: ") + text;
 }
 
 // A count from an input box's answer, rounded to a whole number (halves to
@@ -337,8 +340,9 @@ bool FormList::eventFilter(QObject *watched, QEvent *event) {
 bool FormList::ListLoad(const QString &path) {
     QString error;
     if (!grid_.load(path, GetText(kTextFiles), &error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to open list file ") + ShownName(path), error),
-                     QStringLiteral("Routines.FileOpen"));
+        ErrorMessage(
+            WithReason(GetTextOr(kTextCannotOpenList, "Unable to open list file %1").arg(ShownName(path)), error),
+            QStringLiteral("Routines.FileOpen"));
         changed_ = true;
         refresh();
         return false;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr qint16 kTextCommaInCell = 9148;  // "A cell holds a comma: "
+
 constexpr qint16 kTextNoListFileName = 8492;  // "No list file name"
 
 const QString kSeparator = QStringLiteral(", ");
@@ -104,7 +106,7 @@ bool ListGrid::save(const QString &path, QString *error) const {
     for (const QStringList &line : cells_) {
         for (const QString &text : line)
             if (holdsComma(text)) {
-                if (error) *error = QStringLiteral("A cell holds a comma: ") + text;
+                if (error) *error = GetTextOr(kTextCommaInCell, "A cell holds a comma: ") + text;
                 return false;
             }
         bytes += line.join(kSeparator).toUtf8() + "\r\n";

@@ -21,6 +21,8 @@ namespace colour {
 
 namespace {
 
+constexpr qint16 kTextSelectColour = 9134;  // "Select color"
+
 constexpr int kTwipsPerPixel = 15;
 
 // The texts of this dialog exist in English only: French and Spanish show
@@ -141,7 +143,7 @@ void FormLUTchange::cmdColor_Click() {
     try {
         // The dialog starts at the row's colour as it was handed over, not at
         // the number in the box; a cancel puts that colour back.
-        const QString title = QStringLiteral("Select color");
+        const QString title = GetTextOr(kTextSelectColour, "Select color");
         // The program binds the colour dialog; unbound, nothing is chosen.
         const std::optional<qint32> chosen = colourChooser ? colourChooser(LUTEntryColor, title) : std::nullopt;
         txtColor->setText(QString::number(chosen.value_or(LUTEntryColor)));

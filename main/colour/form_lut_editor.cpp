@@ -41,6 +41,11 @@ constexpr qint16 kTextHeaderFrom = 7600;
 constexpr qint16 kTextHeaderTo = 7601;
 constexpr qint16 kTextHeaderColour = 7605;
 constexpr qint16 kTextHeaderLegend = 7606;
+constexpr qint16 kTextFillLegend = 9131;    // "Fill Legend"
+constexpr qint16 kTextCurrentValue = 9132;  // "Current Value"
+constexpr qint16 kTextCheckInputs = 9133;   // "Check range validity of inputs"
+constexpr qint16 kTextHelp = 7428;          // "&Help"
+constexpr qint16 kTextClose = 1050;         // "&Close"
 
 // What the user starts in the editor goes through the gate as a command of
 // the editor's own record (commands/user_command.h): refused while another
@@ -213,6 +218,10 @@ FormLUTeditor::FormLUTeditor(QWidget *parent) : QDialog(parent), editor(QLocale(
     try {
         setWindowTitle(GetText(7411));
         buildMenus();
+        lblCurrentV->setText(GetText(kTextCurrentValue));
+        chkLUTentry->setText(GetText(kTextCheckInputs));
+        cmdHelp->setText(GetText(kTextHelp));
+        cmdCancel->setText(GetText(kTextClose));
         GridMain->setHorizontalHeaderLabels({QString(),
                                              GetText(kTextHeaderFrom),
                                              GetText(kTextHeaderTo),
@@ -273,7 +282,7 @@ void FormLUTeditor::buildMenus() {
     item(rows, "mnuRowsDefine", GetText(6120), [&e] { e.rowsDefine(); });
     item(rows, "mnuRowsClear", GetText(6125), [&e] { e.rowsClear(); });
     rows->addSeparator();
-    item(rows, "mnuFillLegend", QStringLiteral("Fill Legend"), [&e] { e.fillLegend(); });
+    item(rows, "mnuFillLegend", GetText(kTextFillLegend), [&e] { e.fillLegend(); });
 
     QAction *help = menuBar->addAction(GetText(6400));
     help->setObjectName(QStringLiteral("mnuHelp"));

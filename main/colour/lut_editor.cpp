@@ -15,6 +15,7 @@
 #include "core/preferences.h"
 #include "core/settings_store.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "formats/colour_table.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,10 @@
 namespace colour {
 
 namespace {
+
+constexpr qint16 kTextDisplayUnits = 9135;  // "Display Units"
+constexpr qint16 kTextLegendFill = 9136;    // " Legend Fill"
+constexpr qint16 kTextSelectColour = 9134;  // "Select color"
 
 constexpr int kLegendFileRows = 10;
 constexpr qint32 kWhite = 0xFFFFFF;
@@ -332,8 +337,8 @@ void LutEditor::rowsClear() {
 
 void LutEditor::fillLegend() {
     if (!inputAsker) return;
-    const std::optional<QString> answer =
-        inputAsker(QStringLiteral("Display Units"), QStringLiteral(" Legend Fill"), QString());
+    const std::optional<QString> answer = inputAsker(
+        GetTextOr(kTextDisplayUnits, "Display Units"), GetTextOr(kTextLegendFill, " Legend Fill"), QString());
     if (!answer || answer->isEmpty()) return;
     const QString unit = oneLine(answer->trimmed());
     for (LutRow &r : rows) r.legend = r.from + QStringLiteral(" - ") + r.to + u' ' + unit;
@@ -389,7 +394,7 @@ bool LutEditor::editRow(int r, int column) {
     CopyRowToChangeDialog(r);
     if (column == 3) {
         if (!colourChooser) return false;
-        const std::optional<qint32> chosen = colourChooser(row(r).colour, QStringLiteral("Select color"));
+        const std::optional<qint32> chosen = colourChooser(row(r).colour, GetTextOr(kTextSelectColour, "Select color"));
         if (!chosen) return false;
         rows[std::size_t(r - 1)].colour = *chosen;
     } else {

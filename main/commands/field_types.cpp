@@ -2,11 +2,15 @@
 
 #include "core/file_names.h"
 #include "core/numbers.h"
+#include "core/text_fallback.h"
 #include "core/tokenizer.h"
 
 namespace veldra::commands {
 
 namespace {
+
+constexpr qint16 kTextCommaRefused = 9084;     // "A comma is not allowed in this value: ..."
+constexpr qint16 kTextWildcardRefused = 9085;  // "The name of a file to create may not hold the wildcards ..."
 
 // A number without "." whose leading number lies in [low, high].
 bool isNumber(const QString &text) {
@@ -70,8 +74,9 @@ bool commaRefused(OptionTypeCode type, const QString &text, const FieldCheckCont
 }
 
 QString commaRefusedMessage() {
-    return QStringLiteral(
-        "A comma is not allowed in this value: values are separated by commas, so it would shift every later value");
+    return GetTextOr(kTextCommaRefused,
+                     "A comma is not allowed in this value: values are separated by commas, so it would shift every "
+                     "later value");
 }
 
 bool isOutputType(OptionTypeCode type) { return type == NoExistFileType || type == NewFileType; }
@@ -81,9 +86,9 @@ bool wildcardRefused(OptionTypeCode type, const QString &text) {
 }
 
 QString wildcardRefusedMessage() {
-    return QStringLiteral(
-        "The name of a file to create may not hold the wildcards \"*\" or \"?\": a file would be "
-        "created under that very name");
+    return GetTextOr(kTextWildcardRefused,
+                     "The name of a file to create may not hold the wildcards \"*\" or \"?\": a file would be "
+                     "created under that very name");
 }
 
 QString yesNoCut(const QString &text) { return text.size() > 1 ? text.left(1) : text; }

@@ -73,7 +73,8 @@ bool holdsBatchVariable(const QString &text);
 // True when a comma in this row's text would be refused.
 bool commaRefused(OptionTypeCode type, const QString &text, const FieldCheckContext &context);
 
-// The message shown when a comma is typed into a row that holds one value.
+// The message shown when a comma is typed into a row that holds one value,
+// in the interface language.
 QString commaRefusedMessage();
 
 // True for the rows that name a file to create (NoExistFileType,
@@ -84,6 +85,7 @@ bool isOutputType(OptionTypeCode type);
 // a placeholder such as "*.img" left in it would otherwise become a file of
 // that very name. Refused like a comma.
 bool wildcardRefused(OptionTypeCode type, const QString &text);
+// Its message, in the interface language.
 QString wildcardRefusedMessage();
 
 struct FieldCheck {

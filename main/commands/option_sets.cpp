@@ -130,6 +130,7 @@ void runOptionSet(const OptionSetDef &set, const CommandCall &call) {
                          rowDef.type,
                          rowDef.choices ? rowDef.choices() : QString::fromLatin1(rowDef.list));
         if (set.yesNoLetters && rowDef.type == YesNoType) FormOpts().rows[row].text = LetterToYesNo(paramText(ref));
+        if (rowDef.languageName) FormOpts().rows[row].text = ShownLanguageName(paramText(ref));
         SetOptionRowMultiValue(int(row), rowDef.multiValue);
         SetOptionRowCoordinatePair(int(row), rowDef.pairKeys[0] != nullptr);
         if (rowDef.refusesShownFiles && rowDef.key != nullptr)
@@ -154,6 +155,13 @@ void runOptionSet(const OptionSetDef &set, const CommandCall &call) {
                 if (!assignFromText(values[k], YesNoToLetter(paramText(values[k])), &error))
                     throw SetFailure(error.toStdString());
             }
+
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        if (shown[k]->languageName) {
+            QString error;
+            if (!assignFromText(values[k], StoredLanguageName(paramText(values[k])), &error))
+                throw SetFailure(error.toStdString());
+        }
 
     // The set's own steps run whatever GetOptions returned. A corner is two
     // values of a line, which its one row cannot take: the corners are read

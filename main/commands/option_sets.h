@@ -68,6 +68,11 @@ struct OptionRowDef {
     // the row's own kind: OK refuses such a file before asking whether to
     // overwrite it.
     bool refusesShownFiles = false;
+    // A language row: the dialog shows and lists the three languages by
+    // their names in the interface language (ShownLanguageName), and the
+    // variable keeps the stored name ("French") whichever language's name
+    // the dialog or a played line gave (StoredLanguageName).
+    bool languageName = false;
 };
 
 struct OptionSetDef;

@@ -2,8 +2,11 @@
 // the command line and requests may change (display, project window, child
 // window size and margins, request directories, interface language). No row
 // names a file; yes/no rows show the interface language's letters and keep
-// "Y" or "N".
+// "Y" or "N", the language row shows the languages' names in the interface
+// language and keeps "English", "French" or "Spanish".
 #include "commands/option_sets.h"
+
+#include "core/language.h"
 
 namespace option_sets {
 
@@ -41,12 +44,18 @@ const OptionSetDef optionsCommunications{.field1isFile = false,
                                                   {.prompt = 4532, .type = IntegerType, .key = "ComInterval"}},
                                          .savedKeys = {"ComInput", "ComOutput", "ComInterval"},
                                          .readBack = false};
-const OptionSetDef optionsLanguage{.field1isFile = false,
-                                   .rows = {{.type = ListType,
-                                             .key = "LangName",
-                                             .list = "English,French,Spanish",
-                                             .fixedPrompt = "Language(English, French, Spanish)"}},
-                                   .savedKeys = {"LangName"},
-                                   .readBack = false};
+// The three languages as the interface language names them; the variable
+// keeps the stored name.
+QString languageChoices() {
+    QStringList names;
+    for (const QString &name : StoredLanguageNames()) names << ShownLanguageName(name);
+    return names.join(u',');
+}
+
+const OptionSetDef optionsLanguage{
+    .field1isFile = false,
+    .rows = {{.prompt = 9163, .type = ListType, .key = "LangName", .choices = languageChoices, .languageName = true}},
+    .savedKeys = {"LangName"},
+    .readBack = false};
 
 }  // namespace option_sets

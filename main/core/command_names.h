@@ -3,7 +3,7 @@
 // names in the interface language.
 //
 // The English name is a command's identity inside the program; the user sees
-// and records it in the interface language. The vocabulary is the 177 text
+// and records it in the interface language. The vocabulary is the 180 text
 // ids of kFunctionNameIds; their texts in the three languages come from the
 // string table.
 #pragma once
@@ -22,7 +22,7 @@ struct FunctionNameEntry {
 
 // The command vocabulary, in list order (entry i of the lists is the command
 // of kFunctionNameIds[i - 1]).
-extern const std::array<qint16, 177> kFunctionNameIds;
+extern const std::array<qint16, 180> kFunctionNameIds;
 
 // Entry i (from 0 here) of both lists is the same command.
 // FunctionNamesEnglish: the English id and text, whatever the language.
@@ -43,12 +43,14 @@ void AddFunctionName(qint16 id);
 
 // The name in the current interface language of an English command name
 // (compared whole, ignoring letter case only), or name itself when the lists
-// do not know it. On a failure (reported, routine
+// do not know it. "Process TORVA Image", whose vocabulary entry 3662 reads
+// "Process TORVA Image Caption" in English, shows as that entry's text. On a failure (reported, routine
 // "Language.TranslateFunctionName") gives name in English, else empty.
 QString TranslateFunctionName(const QString &name);
 
 // The English name of a command name in any of the three languages (compared
 // whole, ignoring letter case only), or name itself when no language knows
-// it. For readers of batch and project files, which accept files written in
-// any language. Never fails.
+// it; any language's text of entry 3662 reads "Process TORVA Image". For
+// readers of batch and project files, which accept files written in any
+// language. Never fails.
 QString TranslateFunctionNameFromAnyLanguage(const QString &name);

@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr qint16 kTextMessage = 9160;          // "Message"
+constexpr qint16 kTextNotWhileServing = 9161;  // "The dialog "%1" is not shown while a request is served."
+
 constexpr qint16 kTextErrorIs = 8400;         // "Error = "
 constexpr qint16 kTextRoutineIs = 8401;       // "Routine = "
 constexpr qint16 kTextErrorTitle = 8402;      // "ERROR"
@@ -75,7 +78,9 @@ void ErrorMessage(const QString &message, const std::optional<QString> &routine,
 
 bool RefuseDialogWhileServing(const QString &dialog, const QString &routine) {
     if (!ServingRequest()) return false;
-    ErrorMessage(QStringLiteral("The dialog \"%1\" is not shown while a request is served.").arg(dialog), routine);
+    ErrorMessage(
+        GetTextOr(kTextNotWhileServing, "The dialog \"%1\" is not shown while a request is served.").arg(dialog),
+        routine);
     return true;
 }
 
@@ -88,7 +93,7 @@ void NotImplemented() {
     }
     const MessageSink &sink = *messageSink;
     if (sink.beep) sink.beep();
-    ShowMessage(QStringLiteral("Message"),
+    ShowMessage(GetTextOr(kTextMessage, "Message"),
                 GetTextOr(kTextNotImplemented, "This routine has not yet been implemented"),
                 MessageIcon::None);
 }

@@ -4,6 +4,7 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/parameters.h"
+#include "core/text_fallback.h"
 
 #include <QRegularExpression>
 
@@ -13,6 +14,37 @@ namespace {
 
 // The patterns of a filter in the Qt form: "(*.clr *.CLR)".
 QString patternsOf(const QString &filter) { return filter.mid(filter.lastIndexOf(u'(')); }
+
+// The types that the program's filters name, by their English description,
+// with the text that shows them. "Statisticss" is how the shared filter
+// spelled its statistics before the spelling was mended; a filter stored
+// then in the settings still reads so.
+struct FileTypeText {
+    const char *english;
+    qint16 textId;
+    const char *mended = nullptr;  // the English text, where it differs
+};
+constexpr FileTypeText kFileTypeTexts[] = {
+    {"Image", 9070},
+    {"Color table", 9071},
+    {"Map", 9072},
+    {"Bitmap", 9073},
+    {"Statistics", 9074},
+    {"Statisticss", 9074, "Statistics"},
+    {"Batch", 9075},
+    {"Header Files", 9076},
+    {"All Files", 9077},
+    {"List", 9078},
+};
+
+// A description as the interface language words it: a type of the table
+// in the language's words, any other as it is.
+QString shownDescription(const QString &description) {
+    for (const FileTypeText &type : kFileTypeTexts)
+        if (description == QLatin1String(type.english))
+            return GetTextOr(type.textId, type.mended ? type.mended : type.english);
+    return description;
+}
 
 }  // namespace
 
@@ -31,7 +63,7 @@ QStringList FileDialogFilters(const QString &filterText) {
             const QString upper = pattern.toUpper();
             if (!patterns.contains(upper)) patterns << upper;
         }
-        filters << description.trimmed() + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        filters << shownDescription(description.trimmed()) + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     return filters;
 }

@@ -35,6 +35,11 @@ inline Seam<FileChooser> fileChooser;
 // pairs: each description without its own "(...)" and then the pattern's
 // ";"-separated parts between parentheses, each also in upper case where
 // that differs (names on this system keep their case); "*.*" becomes "*".
+// The filters name their types in English (FileTypeFilter is a setting,
+// stored whatever the language): a description that is one of the
+// program's types ("Image", "Color table", "Map", "Bitmap", "Statistics",
+// "Batch", "Header Files", "All Files", "List") shows in the interface
+// language, any other as it stands.
 QStringList FileDialogFilters(const QString &filterText);
 
 // Opens the dialog (action 1 open, 2 save) with the title, on "*" and the

@@ -1,11 +1,15 @@
 #include "core/file_names.h"
 
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
+
+constexpr qint16 kTextNotRegular = 9153;  // "%1 is not a regular file"
+constexpr qint16 kTextFolder = 9154;      // "%1 is a folder, not a file"
 
 bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
@@ -62,8 +66,8 @@ bool HasWildcards(const QString &name) { return name.contains(u'*') || name.cont
 bool IsFolder(const QString &path) { return !path.isEmpty() && QFileInfo(LocalPath(path)).isDir(); }
 
 QString MissingFileMessage(const QString &path, const QString &notFound) {
-    if (IsFolder(path)) return ShownName(path) + QStringLiteral(" is a folder, not a file");
-    if (IsOtherThanFile(path)) return ShownName(path) + QStringLiteral(" is not a regular file");
+    if (IsFolder(path)) return GetTextOr(kTextFolder, "%1 is a folder, not a file").arg(ShownName(path));
+    if (IsOtherThanFile(path)) return GetTextOr(kTextNotRegular, "%1 is not a regular file").arg(ShownName(path));
     return notFound;
 }
 

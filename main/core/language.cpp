@@ -50,6 +50,42 @@ QString LetterToYesNo(const QString &letter) {
     return GetText(kTextNo);
 }
 
+namespace {
+
+constexpr qint16 kTextFirstLanguageName = 3566;  // "English", then "French" and "Spanish"
+
+}  // namespace
+
+QStringList StoredLanguageNames() {
+    return {QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("Spanish")};
+}
+
+QString ShownLanguageName(const QString &stored) {
+    const QStringList names = StoredLanguageNames();
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        if (stored.compare(names[k], Qt::CaseInsensitive) != 0) continue;
+        try {
+            return GetText(qint16(kTextFirstLanguageName + k));
+        } catch (const LanguageError &) {
+            return names[k];
+        }
+    }
+    return stored;
+}
+
+QString StoredLanguageName(const QString &shown) {
+    const QStringList names = StoredLanguageNames();
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        if (shown.compare(names[k], Qt::CaseInsensitive) == 0) return names[k];
+        for (int language = 0; language < string_table::kLanguages; ++language) {
+            const std::optional<QString> text =
+                string_table::find(kTextFirstLanguageName + int(k) + language * string_table::kBlockStep);
+            if (text && shown.compare(*text, Qt::CaseInsensitive) == 0) return names[k];
+        }
+    }
+    return shown;
+}
+
 QString WithoutAccessKey(const QString &caption) {
     QString shown;
     shown.reserve(caption.size());

@@ -15,6 +15,7 @@
 #include "core/seam.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -60,6 +61,22 @@ QString YesNoToLetter(const QString &answer);
 // The shown form of a stored yes/no value: text 8870 when its first
 // character upper-cased is "Y", else text 8871. May throw LanguageError.
 QString LetterToYesNo(const QString &letter);
+
+// The names a language preference (LangName) and the Options Language
+// command store a language by, in the order of their offsets: "English",
+// "French", "Spanish".
+QStringList StoredLanguageNames();
+
+// A stored language name (one of the three, in any letter case) as the
+// interface language names that language (texts 3566 to 3568: "Français"
+// in French); any other text as it is. Never throws: a name the table
+// lacks stays English.
+QString ShownLanguageName(const QString &stored);
+
+// The stored name ("English", "French" or "Spanish") of a language named
+// in any of the three interface languages, in any letter case ("anglais",
+// "Inglés", "FRENCH"); any other text as it is. Never throws.
+QString StoredLanguageName(const QString &shown);
 
 // A menu caption as the user reads it in a sentence or a tooltip: without
 // the access-key marker ("&Image" reads "Image"); a doubled marker is one

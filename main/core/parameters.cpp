@@ -176,10 +176,12 @@ namespace {
 
 constexpr qint16 kTextEqualIntervals = 4365;  // "Equal Intervals"
 
-// Pairs of description and pattern for the file dialogs, separated by "|".
+// Pairs of description and pattern for the file dialogs, separated by "|";
+// the dialogs show each description in the interface language
+// (FileDialogFilters).
 constexpr const char *kFileTypeFilterDefault =
     "Image (*.im?)|*.im?|Color table (*.clr)|*.clr|Map (*.bna)|*.bna|Bitmap (*.bmp;*.gif)|*.bmp;*.gif|"
-    "Statisticss (*.sta;*.xls)|*.sta;*.xls;*.mdb|Batch (*.cmd)|*.cmd|Header Files(*.txt;*.xls)|*.txt;*.xls|"
+    "Statistics (*.sta;*.xls)|*.sta;*.xls;*.mdb|Batch (*.cmd)|*.cmd|Header Files(*.txt;*.xls)|*.txt;*.xls|"
     "All Files (*.*)|*.*";
 
 // The order is the order of loading. DatField was read a second time after

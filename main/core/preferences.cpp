@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/settings_store.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <QStringList>
 #include <QtDebug>
@@ -14,6 +15,8 @@
 PreferencesRecord Preferences;
 
 namespace {
+
+constexpr qint16 kTextDefaulted = 9156;  // "%1 is not a whole number from %2 to %3; its default %4 is used"
 
 // The width of the project window: 2000 twips at 15 twips per pixel, but at
 // least 180 pixels.
@@ -130,10 +133,11 @@ void LoadPreferences() {
                 continue;
             }
             setField(Preferences, entry.field, defaultText(entry));
-            defaulted << reason + QStringLiteral(" is not a whole number from %1 to %2; its default %3 is used")
-                                      .arg(entry.least)
-                                      .arg(std::numeric_limits<qint16>::max())
-                                      .arg(defaultText(entry));
+            defaulted << GetTextOr(kTextDefaulted, "%1 is not a whole number from %2 to %3; its default %4 is used")
+                             .arg(reason,
+                                  QString::number(entry.least),
+                                  QString::number(std::numeric_limits<qint16>::max()),
+                                  defaultText(entry));
         }
     }
     for (const QString &line : defaulted) qWarning().noquote() << routine + u':' << OneLine(line);

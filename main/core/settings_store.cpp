@@ -3,10 +3,13 @@
 #include "core/error_reporter.h"
 #include "core/numbers.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <QStringList>
 
 namespace {
+
+constexpr qint16 kTextNotWritten = 9155;  // "The settings could not be written to %1"
 
 const QString kOrganisation = QStringLiteral("veldra51");
 const QString kApplication = QStringLiteral("veldra51");
@@ -59,7 +62,8 @@ void FinishSettingsWrite(QSettings &store, const QString &label) {
     }
     if (failureReported) return;
     failureReported = true;
-    ErrorMessage(QStringLiteral("The settings could not be written to ") + ShownName(store.fileName()), label);
+    ErrorMessage(GetTextOr(kTextNotWritten, "The settings could not be written to %1").arg(ShownName(store.fileName())),
+                 label);
 }
 
 void SaveParameter(const QString &key, const QString &value) {

@@ -34,6 +34,10 @@ QString decodeTextLine(const QByteArray &bytes) {
 
 namespace {
 
+constexpr qint16 kTextNoFileName = 9124;  // "No file name specified"
+constexpr qint16 kTextNotRegular = 9153;  // "%1 is not a regular file"
+constexpr qint16 kTextFolder = 9154;      // "%1 is a folder, not a file"
+
 constexpr qint16 kTextMarkInCommand = 8480;  // "A byte-order mark stands inside a command ...: %1"
 constexpr qint16 kTextMarkNamed = 8481;      // "<byte-order mark>"
 // How the engine names a mark in a command.
@@ -83,8 +87,8 @@ QString lineTooLong(qint64 lineNumber, const QString &path) {
 QString textFileRefusal(int fd, const QString &path) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return SystemReason(errno);
-    if (S_ISDIR(info.st_mode)) return ShownName(path) + QStringLiteral(" is a folder, not a file");
-    if (!S_ISREG(info.st_mode)) return ShownName(path) + QStringLiteral(" is not a regular file");
+    if (S_ISDIR(info.st_mode)) return GetTextOr(kTextFolder, "%1 is a folder, not a file").arg(ShownName(path));
+    if (!S_ISREG(info.st_mode)) return GetTextOr(kTextNotRegular, "%1 is not a regular file").arg(ShownName(path));
     constexpr qsizetype kBlock = 1 << 16;
     QByteArray block(kBlock, Qt::Uninitialized);
     engine::LineLimit limit;
@@ -118,7 +122,7 @@ bool TextFileIn::open(const QString &path) {
     path_ = LocalPath(path);
     error_.clear();
     if (path_.isEmpty()) {
-        error_ = QStringLiteral("No file name specified");
+        error_ = GetTextOr(kTextNoFileName, "No file name specified");
         return false;
     }
     const int fd = openWithoutWaiting(path_, &error_);

@@ -4,6 +4,7 @@
 #include "core/reason_text.h"
 #include "core/shown_name.h"
 #include "core/text_fallback.h"
+#include "core/write_reasons.h"
 #include "file_safety/file_identity.h"
 
 #include <QCoreApplication>
@@ -61,8 +62,9 @@ QString SaveRefusalText(const engine::WriteStart &start) {
         start.why.str() == "it cannot be locked against other commands: " + start.hold_reason)
         return GetTextOr(kTextCannotLock, "it cannot be locked against other commands: %1")
             .arg(OneLine(QString::fromLocal8Bit(start.hold_reason)));
-    // The write's own words, whose names it showed already.
-    return OneLine(QString::fromLocal8Bit(start.why.str()));
+    // The write's other forms in the interface language, the names in them
+    // as the write showed them.
+    return WriteReasonText(start.why.str());
 }
 
 WholeFile::WholeFile(const QString &path, SaveInputs inputs) : path_(path), inputs_(std::move(inputs)) {}
@@ -135,7 +137,7 @@ bool WholeFile::commit(QString *error) {
                         ? GetTextOr(kTextNotWrittenWhole, "The file was not written whole")
                         : file_.errorString());
     file_.close();
-    if (const std::string why = write_.commit(); !why.empty()) return fail(OneLine(QString::fromLocal8Bit(why)));
+    if (const std::string why = write_.commit(); !why.empty()) return fail(WriteReasonText(why));
     showNotices();
     return true;
 }

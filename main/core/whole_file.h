@@ -20,8 +20,9 @@
 //   extends, a colour table, a legend, a list) names that kind: a window's
 //   file of it stays writable.
 // - Its words. The reason of a refusal or a failure is handed to the
-//   caller to follow the file's name in its own message, the program's own
-//   reasons in the interface language, the system's in its own words.
+//   caller to follow the file's name in its own message, the program's and
+//   the write's own reasons in the interface language, the system's in its
+//   own words.
 // - Its wait. A held file is waited for as core/hold_waits.h says (a few
 //   seconds, or a request's limit), the status line saying what for, a
 //   click on it stopping the wait.
@@ -138,7 +139,8 @@ bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error,
 // window shows the file (or none but as a file of those kinds).
 QString ShownFileRefusal(const QString &path, const QStringList &writes);
 
-// The program's words for why a save does not begin: its own refusals in
-// the interface language, the system's reasons and the write's other words
-// as they are, a name in them shown as core/shown_name.h shows names.
+// The program's words for why a save does not begin: its own refusals and
+// the write's other reasons in the interface language (core/write_reasons.h),
+// the system's reasons as they are, the names in them as the write showed
+// them.
 QString SaveRefusalText(const engine::WriteStart &start);

@@ -3,6 +3,7 @@
 #include "core/file_names.h"
 #include "core/reason_text.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,6 +11,13 @@
 #include <QRect>
 
 #include <utility>
+
+namespace {
+
+constexpr qint16 kTextNoPicture = 9122;          // "The picture file %1 does not exist"
+constexpr qint16 kTextUnreadablePicture = 9123;  // "The picture file %1 cannot be read"
+
+}  // namespace
 
 BitmapWindow CompleteBitmapWindow(BitmapWindow window, QSize picture) {
     if (window.x2 == 0 || window.y2 == 0) {
@@ -25,8 +33,8 @@ QImage ReadPictureFile(const QString &file, QString *error) {
     if (!QFileInfo(file).isFile()) {
         // A folder or a pipe is there, but is no picture.
         if (error != nullptr)
-            *error =
-                MissingFileMessage(file, QStringLiteral("The picture file %1 does not exist").arg(ShownName(file)));
+            *error = MissingFileMessage(
+                file, GetTextOr(kTextNoPicture, "The picture file %1 does not exist").arg(ShownName(file)));
         return {};
     }
     QImageReader reader(file);
@@ -35,7 +43,8 @@ QImage ReadPictureFile(const QString &file, QString *error) {
     QImage picture = reader.read();
     if (picture.isNull() && error != nullptr)
         *error =
-            WithReason(QStringLiteral("The picture file %1 cannot be read").arg(ShownName(file)), reader.errorString());
+            WithReason(GetTextOr(kTextUnreadablePicture, "The picture file %1 cannot be read").arg(ShownName(file)),
+                       reader.errorString());
     return picture;
 }
 

@@ -2,13 +2,6 @@
 
 #include "core/language.h"
 
-namespace {
-
-constexpr qint16 kTextFull = 4363;
-constexpr qint16 kTextUpper = 4364;
-
-}  // namespace
-
 QString ColourSchemeName(ColourScheme scheme) {
     return GetText(kColourSchemeTextIds[static_cast<std::size_t>(static_cast<int>(scheme) - 1)]);
 }
@@ -30,7 +23,8 @@ QString ColorSchemeChoices() {
 }
 
 QString LegendRangeChoices() {
-    return QStringLiteral("1 ") + GetText(kTextFull) + QStringLiteral(",2 ") + GetText(kTextUpper);
+    return QStringLiteral("1 ") + GetText(kLegendRangeTextIds[0]) + QStringLiteral(",2 ") +
+           GetText(kLegendRangeTextIds[1]);
 }
 
 bool IsUpperLegendRange(const QString &legRange) { return legRange.startsWith(u'2'); }

@@ -48,6 +48,9 @@ QString ColorSchemeChoices();
 // choices of the legend-range field. May throw LanguageError.
 QString LegendRangeChoices();
 
+// Text ids of the legend ranges in choice order 1..2: FULL, UPPER.
+constexpr std::array<qint16, 2> kLegendRangeTextIds = {4363, 4364};
+
 // Whether a LegRange value selects the UPPER labels ("< upper bound"): its
 // first character is "2". Anything else is the FULL style.
 bool IsUpperLegendRange(const QString &legRange);

@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/reason_text.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
 
@@ -15,6 +16,9 @@
 #include <utility>
 
 namespace {
+
+constexpr qint16 kTextNoPicture = 9141;        // "%1 names no picture"
+constexpr qint16 kTextTooManyPictures = 9142;  // "%1 names more than 32767 pictures"
 
 constexpr qint16 kTextUnableToStart = 8661;
 constexpr qint16 kPromptAutomatic = 8801;
@@ -64,8 +68,9 @@ bool FilmPlayer::Start(const QString &file) {
     const qsizetype frames = FilmFrames_.size() - (twoColumns_ ? 1 : 0);
     if (frames <= 0 || frames > 32767) {
         ErrorMessage(WithReason(GetText(kTextUnableToStart),
-                                frames <= 0 ? ShownName(file) + QStringLiteral(" names no picture")
-                                            : ShownName(file) + QStringLiteral(" names more than 32767 pictures")),
+                                (frames <= 0 ? GetTextOr(kTextNoPicture, "%1 names no picture")
+                                             : GetTextOr(kTextTooManyPictures, "%1 names more than 32767 pictures"))
+                                    .arg(ShownName(file))),
                      QStringLiteral("FormSub.FilmStart"));
         return false;
     }

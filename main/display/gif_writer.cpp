@@ -3,6 +3,7 @@
 #include "core/error_reporter.h"
 #include "core/reason_text.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/whole_file.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+constexpr qint16 kTextEmptyPicture = 9144;  // "The picture is empty"
+constexpr qint16 kTextTooLarge = 9145;      // "A GIF file holds at most 65535 x 65535 pixels; ..."
 
 constexpr std::array<int, 5> kLevels = {0, 64, 128, 192, 255};
 constexpr int kClearCode = 256;
@@ -179,9 +183,10 @@ std::optional<QByteArray> clsGIF::Encode(const QImage &pic, QString *error) {
         if (error) *error = text;
         return std::nullopt;
     };
-    if (pic.isNull() || pic.width() < 1 || pic.height() < 1) return fail(QStringLiteral("The picture is empty"));
+    if (pic.isNull() || pic.width() < 1 || pic.height() < 1)
+        return fail(GetTextOr(kTextEmptyPicture, "The picture is empty"));
     if (pic.width() > kMaxSide || pic.height() > kMaxSide)
-        return fail(QStringLiteral("A GIF file holds at most 65535 x 65535 pixels; the picture has %1 x %2")
+        return fail(GetTextOr(kTextTooLarge, "A GIF file holds at most 65535 x 65535 pixels; the picture has %1 x %2")
                         .arg(pic.width())
                         .arg(pic.height()));
     const int W = pic.width(), H = pic.height();

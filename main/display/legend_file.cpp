@@ -7,11 +7,14 @@
 #include "core/parameters.h"
 #include "core/reason_text.h"
 #include "core/shown_name.h"
+#include "core/string_table.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
 #include "core/whole_file.h"
+#include "display/colour_schemes.h"
 
 #include <exception>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +36,27 @@ QString trimmedItem(const QString &item) {
     while (begin < end && (item[begin] == u' ' || item[begin] == u'\t')) ++begin;
     while (end > begin && item[end - 1] == u' ') --end;
     return item.mid(begin, end - begin);
+}
+
+// A choice as a file gives it (a scheme or a range: its number, a blank and
+// its name) in the interface language: where the name is the choice's name
+// in another of the three languages (in any letter case), the number and
+// the interface language's name; any other text (the interface language's
+// name as written, a text of the user's) as it is. `ids` holds the text id
+// of choice 1, 2, ...
+QString choiceInInterfaceLanguage(const QString &value, std::span<const qint16> ids) {
+    if (value.size() < 3 || value[1] != u' ') return value;
+    const int number = value[0].digitValue();
+    if (number < 1 || number > int(ids.size())) return value;
+    const qint16 id = ids[std::size_t(number - 1)];
+    const QString name = value.mid(2);
+    const QString shown = GetTextOr(id, "");
+    if (name.compare(shown, Qt::CaseInsensitive) == 0) return value;
+    for (int language = 0; language < string_table::kLanguages; ++language) {
+        const std::optional<QString> text = string_table::find(id + language * string_table::kBlockStep);
+        if (text && name.compare(*text, Qt::CaseInsensitive) == 0 && !shown.isEmpty()) return value.left(2) + shown;
+    }
+    return value;
 }
 
 }  // namespace
@@ -159,6 +183,9 @@ bool LoadLegendFile(const QString &path) {
                     TextColor = whole16(value);
             }
         }
+        // A file reads the same whatever language it was saved in.
+        ClrScheme = choiceInInterfaceLanguage(ClrScheme, kColourSchemeTextIds);
+        LegRange = choiceInInterfaceLanguage(LegRange, kLegendRangeTextIds);
         return true;
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Legend.LoadLegendFile"));

@@ -63,7 +63,12 @@ bool ThisIsALegendFile(const QString &path);
 // LegTitle, LegDataMin, LegDataMax), then to the file's items (each without
 // its leading blanks and TABs and trailing blanks; keys in any letter case;
 // an item with an empty key or value is passed over; Type takes its first
-// word). False, with nothing changed, for an empty name or
+// word). The scheme and the range are written with their names in the
+// language of the one who saved the file ("3 Rouge à vert"), and read by
+// their number: a value whose name is its number's name in another of the
+// three languages becomes the number and the interface language's name
+// ("3 Red to Green" in English), so that a file shows the same in every
+// language; a value of the user's own wording is kept as written. False, with nothing changed, for an empty name or
 // a missing file; false with the report under "Legend.LoadLegendFile" for a
 // number that does not read (the items before it stay read).
 bool LoadLegendFile(const QString &path);

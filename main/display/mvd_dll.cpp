@@ -13,7 +13,9 @@
 #include "core/parameters.h"
 #include "core/shown_name.h"
 #include "core/status_panels.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
+#include "core/worded_forms.h"
 #include "file_safety/file_set.h"
 #include "vector/vector_formats.h"
 
@@ -38,6 +40,25 @@ QStringList DataNames;
 QList<float> DataValues;
 
 namespace {
+
+constexpr qint16 kTextNoMapFile = 9121;  // "%1 map file does not exist"
+
+// The display library's messages that a user's files or choices may bring
+// about, in the interface language; the others (a fault of the program's)
+// stay as the library words them.
+constexpr WordedForm kLibraryMessages[] = {
+    {"Image file not specified", 8720},
+    {"Color table not specified", 8721},
+    {"Map file not specified", 9173},
+    {"Images are not the same size.", 9174},
+    {"The map extent has no size", 9175},
+    {"The picture is too small for the margins and the legend", 9176},
+    {"The bitmap's georeference has no size", 9177},
+    {"The window shows no image", 9178},
+    {"Unknown map type %1", 9179},
+    {"Line %1 of %2 does not hold %3 whole numbers from 0 to 255", 9180},
+    {"Palette %1 has no colour %2 (class %3)", 9181},
+};
 
 constexpr qint16 kTextImageNotSpecified = 8720;
 constexpr qint16 kTextColorTableNotSpecified = 8721;
@@ -263,7 +284,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
         const std::string leftAlone =
             readAs && readAs->file_set ? engine::settle_file_set(pathArgument(file).toStdString()) : std::string();
         if (!FileExists(file)) {
-            const QString missing = ShownName(file) + QStringLiteral(" map file does not exist");
+            const QString missing = GetTextOr(kTextNoMapFile, "%1 map file does not exist").arg(ShownName(file));
             fail(MissingFileMessage(
                      file, QString::fromStdString(engine::with_file_set_note(missing.toStdString(), leftAlone))),
                  QString::fromLatin1(routine));
@@ -447,12 +468,15 @@ QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStrin
     }
 }
 
+QString DisplayLibraryMessage(const QString &message) { return WordedInLanguage(message, kLibraryMessages); }
+
 void DisplayError() {
     try {
         std::array<char, MVD5_TEXT_SIZE> message{};
         std::array<char, MVD5_TEXT_SIZE> routine{};
         MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
-        fail(LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size()));
+        fail(DisplayLibraryMessage(LibraryText(message.data(), message.size())),
+             LibraryText(routine.data(), routine.size()));
     } catch (const std::exception &e) {
         report(e, "mvd_dll.DisplayError");
     }

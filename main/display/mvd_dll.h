@@ -119,8 +119,15 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
 QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStringList &names,
                              const QList<float> &values, qint32 count);
 
-// Reports the engine's last error with its own routine label.
+// Reports the engine's last error with its own routine label, its message
+// in the interface language (DisplayLibraryMessage).
 void DisplayError();
+
+// A message of the display library's in the interface language: each that
+// a user's files or choices may bring about ("Color table not specified",
+// "Unknown map type x"); any other (a fault of the program's) as the library
+// words it.
+QString DisplayLibraryMessage(const QString &message);
 
 // Creates (mode 1) or re-initialises (mode 0) the engine window of the
 // picture and answers its id; an engine failure is reported.

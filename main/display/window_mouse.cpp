@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr qint16 kTextNoPosition = 9143;  // "No geographic position at %1, %2 in this window: ..."
+
 constexpr qint16 kTextNotRegular = 8462;   // "it is not a regular file"
 constexpr qint16 kTextCannotWrite = 8486;  // "Unable to write %1"
 constexpr qint16 kTextCannotRead = 8487;   // "Unable to read %1"
@@ -96,12 +98,12 @@ void WindowMouse::SaveDigitizing() {
             float longitude = 0;
             if (identity_.DisplayId <= 0 ||
                 MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude) == 0) {
-                ErrorMessage(
-                    QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
-                        .arg(pixel.x())
-                        .arg(pixel.y())
-                        .arg(ShownName(MapName)),
-                    routine);
+                ErrorMessage(GetTextOr(kTextNoPosition,
+                                       "No geographic position at %1, %2 in this window: nothing was written to %3")
+                                 .arg(pixel.x())
+                                 .arg(pixel.y())
+                                 .arg(ShownName(MapName)),
+                             routine);
                 return;
             }
             positions.append(QPointF(longitude, latitude));

@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "dialogs/dialog_seams.h"
 #include "dialogs/form_placement.h"
 #include "projects/header_engine.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr qint16 kTextCaption = 7404;        // "Image Header"
 constexpr qint16 kTextCaptionPrefix = 7415;  // "Header - "
 constexpr qint16 kTextSave = 7423;           // "&Save"
+constexpr qint16 kTextExport = 1685;         // "&Export"
 constexpr qint16 kTextExit = 7424;           // "&Exit"
 constexpr qint16 kTextFirstLabel = 7470;     // "Title", then the other 18 labels
 constexpr qint16 kTextSaveChanges = 8240;    // "Save changes?"
@@ -167,7 +169,7 @@ FormHeader::FormHeader(CommandCall call, QWidget *parent)
         lblHeader[i] = label;
     }
 
-    btnExport = button(this, "btnExport", QStringLiteral("&Export"), 386);
+    btnExport = button(this, "btnExport", GetTextOr(kTextExport, "&Export"), 386);
     ButtonOK = button(this, "ButtonOK", QStringLiteral("&Save"), 465);
     ButtonCancel = button(this, "ButtonCancel", QStringLiteral("&Exit"), 543);
     btnExport->setDefault(true);

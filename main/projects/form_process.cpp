@@ -10,6 +10,7 @@
 #include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/settings_store.h"
+#include "core/text_fallback.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -217,7 +218,9 @@ FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
       mainWindow_(mainWindow),
       call_(std::move(call)) {
     setObjectName(QString::fromLatin1(kFormName));
-    setWindowTitle(QStringLiteral("Process"));
+    // The window shows before its load sets its captions: it shows in the
+    // interface language from the start.
+    setWindowTitle(GetTextOr(kTextWindowCaption, "Process"));
     // Sizes and places of the design, in pixels (15 twips each).
     setFixedSize(kWindowSize);
     txtParem = new QPlainTextEdit(this);
@@ -233,7 +236,7 @@ FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
     picProgress->Reset();
     lblWaiting = new WaitingNote(this);
     lblWaiting->hide();
-    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ButtonCancel = new QPushButton(GetTextOr(kTextCancel, "&Cancel"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(112, 82, 81, 23);
     ButtonCancel->setAutoDefault(false);

@@ -61,6 +61,9 @@ constexpr qint16 kTextNotAssigned = 8643;  // "Variables not assigned!"
 constexpr int kDefaultWidth = 200;         // pixels, while PrjWidth is not set
 constexpr int kChooserGap = 2;             // pixels between the item panel and the chooser
 
+constexpr qint16 kTextNewProject = 9079;      // "[New]", the caption of a new project
+constexpr qint16 kTextTooManyWindows = 9140;  // "No more than 12 windows allowed"
+
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 QString withoutLeadingBlanks(const QString &value) {
@@ -225,7 +228,7 @@ void FormProject::Form_Load(const ProjectRequest &request) {
             across = request.across;
             down = request.down;
         } else {
-            setWindowTitle(QStringLiteral("[New]"));
+            setWindowTitle(GetText(kTextNewProject));
         }
         PrjWindowsAcross = ClampGridSide(across);
         PrjWindowsDown = ClampGridSide(down);
@@ -307,7 +310,7 @@ bool FormProject::ProjectOpenWindows(qint16 requested) {
     const Work work(*this);
     try {
         if (requested > kMaxProjectWindows) {
-            ErrorMessage(QStringLiteral("No more than 12 windows allowed"));
+            ErrorMessage(GetText(kTextTooManyWindows));
             return false;
         }
         WindowCount = std::max<qint16>(requested, 1);

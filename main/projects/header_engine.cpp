@@ -2,15 +2,18 @@
 
 #include "core/error_reporter.h"
 #include "core/mvp5_calls.h"
+#include "core/text_fallback.h"
 
 #include <cstring>
 
 namespace {
 
+constexpr qint16 kTextNotLoaded = 9162;  // "The processing library is not loaded."
+
 constexpr std::size_t kTitleRoom = MVP5_TITLE_SIZE - 1;
 
 void reportNotLoaded(const QString &routine) {
-    ErrorMessage(QStringLiteral("The processing library is not loaded."), routine);
+    ErrorMessage(GetTextOr(kTextNotLoaded, "The processing library is not loaded."), routine);
 }
 
 }  // namespace

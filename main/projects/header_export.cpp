@@ -27,6 +27,9 @@
 
 namespace {
 
+constexpr qint16 kTextSelectHeaderFile = 9138;  // "Select Header File"
+constexpr qint16 kTextReplaceFile = 9139;       // "The file %1 already exists. Do you want to replace ..."
+
 const QString kExportRoutine = QStringLiteral("FormHeader.btnExport_Click");
 const QString kNotAvailable = QStringLiteral("NA");
 // Characters a workbook column has beyond its longest text.
@@ -134,7 +137,7 @@ QString ExportFilePath(const QString &chosen) {
 bool ExportImageHeader(const QString &imageName) {
     FileDialogRequest request;
     request.action = kFileDialogSave;
-    request.title = QStringLiteral("Select Header File");
+    request.title = GetTextOr(kTextSelectHeaderFile, "Select Header File");
     request.fileName = QStringLiteral("*.txt;*.xls");
     request.filters = FileDialogFilters(FileTypeFilter);
     request.defaultSuffix = QStringLiteral("txt");
@@ -150,8 +153,9 @@ bool ExportImageHeader(const QString &imageName) {
     const QString path = ExportFilePath(*chosen);
     // Anything of that name counts, hidden files too: it would be replaced.
     if (QFileInfo::exists(path)) {
-        const QString question = QStringLiteral("The file ") + ShownName(path) +
-                                 QStringLiteral(" already exists. Do you want to replace the existing file?");
+        const QString question =
+            GetTextOr(kTextReplaceFile, "The file %1 already exists. Do you want to replace the existing file?")
+                .arg(ShownName(path));
         if (!veldra::commands::askYesNo(question, QCoreApplication::applicationName())) return false;
     }
 

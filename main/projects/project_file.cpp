@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr qint16 kTextCaptionNumber = 9158;  // "Caption number %1 is outside 0 to 15"
+
 constexpr qint16 kTextNoParameters = 8640;     // "Required section [Parameters] not found in project file"
 constexpr qint16 kTextProjectNotSaved = 8482;  // "Unable to save the project %1 in the folder %2"
 
@@ -97,9 +99,8 @@ void readCaptions(const QStringList &lines) {
         const qsizetype comma = lines[k].indexOf(u',');
         const int index = roundedLeadingNumber(comma < 0 ? lines[k] : lines[k].left(comma));
         if (index < 0 || index >= kItemCaptionCount) {
-            ErrorMessage(
-                QStringLiteral("Caption number ") + QString::number(index) + QStringLiteral(" is outside 0 to 15"),
-                QStringLiteral("FormProject.ProjectReadCaptions"));
+            ErrorMessage(GetTextOr(kTextCaptionNumber, "Caption number %1 is outside 0 to 15").arg(index),
+                         QStringLiteral("FormProject.ProjectReadCaptions"));
             return;
         }
         ItemCaptions[index] = comma < 0 ? QString() : withoutLeadingBlanks(lines[k].mid(comma + 1));

@@ -3,6 +3,7 @@
 #include "core/command_names.h"
 #include "core/error_reporter.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/tokenizer.h"
 
 #include <QChar>
@@ -16,6 +17,8 @@ QList<ProjectVariable> ProjectVariables;
 QStringList ItemCaptions;
 
 namespace {
+
+constexpr qint16 kTextPlaceholder = 9157;  // "The placeholder %1 occurs more often than its substitution ..."
 
 const QString kComma = QStringLiteral(",");
 const QString kEquals = QStringLiteral("=");
@@ -81,9 +84,10 @@ bool FillVariables(const QString &choices, QString &parameters) {
         for (QString &part : parts) part = part.trimmed();
         const QString placeholder = u'%' + name + u'%';
         if (!replaceOccurrences(parameters, placeholder, parts)) {
-            ErrorMessage(QStringLiteral("The placeholder ") + ShownName(placeholder) +
-                             QStringLiteral(" occurs more often than ") + QStringLiteral("its substitution has parts"),
-                         QStringLiteral("FormProject.FillVariables"));
+            ErrorMessage(
+                GetTextOr(kTextPlaceholder, "The placeholder %1 occurs more often than its substitution has parts")
+                    .arg(ShownName(placeholder)),
+                QStringLiteral("FormProject.FillVariables"));
             return false;
         }
     }

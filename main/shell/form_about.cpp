@@ -2,6 +2,7 @@
 
 #include "core/file_names.h"
 #include "core/preferences.h"
+#include "core/text_fallback.h"
 #include "dialogs/form_placement.h"
 #include "shell/language_captions.h"
 #include "shell/startup.h"
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 namespace {
+
+constexpr qint16 kTextSubtitle = 9159;  // "Satellite images and maps"
 
 // 7500 by 6000 twips at 15 twips per pixel.
 constexpr int kWidth = 500;
@@ -96,7 +99,7 @@ void paintBuiltIn(QPainter &p, const QRect &r) {
     p.setPen(QColor(0xcf, 0xe8, 0xff));
     p.drawText(QRectF(30, r.height() * 0.36 + 58, r.width() - 60, 24),
                Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Satellite images and maps"));
+               GetTextOr(kTextSubtitle, "Satellite images and maps"));
 }
 
 }  // namespace

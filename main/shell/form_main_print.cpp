@@ -4,6 +4,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/text_fallback.h"
 #include "shell/form_main.h"
 #include "shell/print_document.h"
 #include "shell/print_geometry.h"
@@ -21,6 +22,10 @@
 #include <functional>
 
 namespace {
+
+constexpr qint16 kTextNoFurtherPage = 9128;  // "The printer took no further page."
+constexpr qint16 kTextNoPicture = 9129;      // "The window has no picture to print."
+constexpr qint16 kTextPrintWidth = 9130;     // "The print width must be at least one inch."
 
 constexpr qint16 kTextNoWindow = 8599;         // "No window to use."
 constexpr qint16 kTextNoWindowToPrint = 8600;  // "No active window to print!"
@@ -50,7 +55,7 @@ QString printText(PrintDocument &document, const QString &text, const QFont &fon
     layout.setPageSize(area);
     QPainter &painter = document.Painter();
     for (int page = 0; page < layout.pageCount(); ++page) {
-        if (page > 0 && !document.NewPage()) return QStringLiteral("The printer took no further page.");
+        if (page > 0 && !document.NewPage()) return GetTextOr(kTextNoFurtherPage, "The printer took no further page.");
         painter.save();
         painter.translate(0, -page * area.height());
         layout.drawContents(&painter, QRectF(QPointF(0, page * area.height()), area));
@@ -102,8 +107,8 @@ void FormMain::PrintCurrent(const CommandCall &call) {
     underHourglass(kRoutineCurrent, [&]() -> QString {
         if (!form) return GetText(kTextNoWindowToPrint);
         const QImage picture = form->MapBox()->Picture();
-        if (picture.isNull()) return QStringLiteral("The window has no picture to print.");
-        if (PrintWidth <= 0) return QStringLiteral("The print width must be at least one inch.");
+        if (picture.isNull()) return GetTextOr(kTextNoPicture, "The window has no picture to print.");
+        if (PrintWidth <= 0) return GetTextOr(kTextPrintWidth, "The print width must be at least one inch.");
         PrintDocument document;
         QString error;
         if (!document.Begin(Printer(), form->windowTitle(), &error)) return error;
@@ -120,7 +125,7 @@ void FormMain::PrintAll(const CommandCall &call) {
     }
     if (!SelectOptions(call)) return;
     underHourglass(kRoutineAll, [&]() -> QString {
-        if (PrintWidth <= 0) return QStringLiteral("The print width must be at least one inch.");
+        if (PrintWidth <= 0) return GetTextOr(kTextPrintWidth, "The print width must be at least one inch.");
         PrintDocument document;
         QString error;
         if (!document.Begin(Printer(), windowTitle(), &error)) return error;

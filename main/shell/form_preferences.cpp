@@ -27,9 +27,6 @@
 
 namespace {
 
-// The language box lists these, in English whatever the language.
-const char *const kLanguages[] = {"English", "French", "Spanish"};
-
 using K = PreferenceControl;
 
 constexpr qint16 kTextInvalidInteger = 8624;  // "Invalid integer number"
@@ -171,10 +168,12 @@ void FormPreferences::PreferencesToControls() {
                 TextBox(name)->setText(QString::number(working_.*row.number));
                 break;
             case K::Language:
-                cmbLanguage->clear();
-                for (const char *language : kLanguages) cmbLanguage->addItem(QString::fromLatin1(language));
-                // A stored name that is none of the three shows an empty box.
-                cmbLanguage->setCurrentIndex(cmbLanguage->findText(working_.*row.text, Qt::MatchExactly));
+                // A stored name that is none of the three (in any letter
+                // case) shows an empty box.
+                cmbLanguage->setCurrentIndex(-1);
+                for (int k = 0; k < cmbLanguage->count(); ++k)
+                    if (cmbLanguage->itemData(k).toString().compare(working_.*row.text, Qt::CaseInsensitive) == 0)
+                        cmbLanguage->setCurrentIndex(k);
                 break;
         }
     }
@@ -196,8 +195,9 @@ void FormPreferences::ControlsToPreferences() {
                 working_.*row.number = PreferenceNumber(TextBox(name)->text()).value_or(working_.*row.number);
                 break;
             case K::Language:
-                // Left as stored when it is none of the three names.
-                if (cmbLanguage->currentIndex() >= 0) working_.*row.text = cmbLanguage->currentText();
+                // Stored by its English name; left as stored when it is
+                // none of the three.
+                if (cmbLanguage->currentIndex() >= 0) working_.*row.text = cmbLanguage->currentData().toString();
                 break;
         }
     }

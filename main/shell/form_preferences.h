@@ -5,8 +5,10 @@
 // excepted, which pass through unchanged). The dialog edits a working
 // copy: OK checks the statistics viewer and the number boxes, copies the
 // working copy into the shared record and saves all preferences; Cancel
-// (or Escape, or the close box) drops it. The language box shows the
-// stored language and cannot be changed.
+// (or Escape, or the close box) drops it. The language box (filled by the
+// caption loader: each language named in the interface language, holding
+// the name it is stored by) shows the stored language and cannot be
+// changed.
 #pragma once
 
 #include "core/preferences.h"

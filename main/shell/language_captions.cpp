@@ -8,6 +8,7 @@
 #include "shell/form_toolbars.h"
 #include "shell/menu_table.h"
 #include "shell/preference_table.h"
+#include "shell/status_bar.h"
 #include "shell/toolbar_table.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -24,10 +26,11 @@
 namespace {
 
 constexpr qint16 kTextAbout = 7400;
+constexpr qint16 kTextMainTools = 4533;
+constexpr qint16 kTextProcessTools = 4534;
 constexpr qint16 kTextToolbars = 4535;
 constexpr qint16 kTextShowToolbars = 4536;
 constexpr qint16 kTextPreferences = 3550;
-constexpr qint16 kTextFirstLanguage = 3566;  // "English", then "French" and "Spanish"
 constexpr qint16 kTextOK = 7420;
 constexpr qint16 kTextCancel = 7421;
 
@@ -61,6 +64,12 @@ void LoadFormMainMenu(FormMain &form) {
                 if (QAction *action = form.ProcessItemAction(QString::fromLatin1(item.key)))
                     action->setText(GetText(item.textId));
         }
+        for (const StatusPanelTip &tip : StatusPanelTips())
+            if (QLabel *panel = form.StatusPanel(QString::fromLatin1(tip.key)))
+                panel->setToolTip(GetText(tip.tooltipId));
+        // The toolbars' names, which the main window's context menu lists.
+        if (form.Toolbar1()) form.Toolbar1()->setWindowTitle(GetText(kTextMainTools));
+        if (form.Toolbar2()) form.Toolbar2()->setWindowTitle(GetText(kTextProcessTools));
     } catch (const LanguageError &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Language.LoadFormMainMenu"));
     }
@@ -97,13 +106,11 @@ void LoadFormPreferences(FormPreferences &form) {
         else if (auto *label = qobject_cast<QLabel *>(captioned))
             setIfPresent(row.captionId, [&](const QString &t) { label->setText(t); });
     }
-    const QStringList english{QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("Spanish")};
+    // The three languages, each named in the interface language (texts 3566
+    // to 3568) and holding the name it is stored by.
     form.cmbLanguage->clear();
-    for (qint16 k = 0; k < 3; ++k) {
-        QString item = english[k];
-        setIfPresent(qint16(kTextFirstLanguage + k), [&](const QString &t) { item = t; });
-        form.cmbLanguage->addItem(item);
-    }
+    for (const QString &language : StoredLanguageNames())
+        form.cmbLanguage->addItem(ShownLanguageName(language), language);
     setIfPresent(kTextOK, [&](const QString &t) { form.cmdOK->setText(t); });
     setIfPresent(kTextCancel, [&](const QString &t) { form.cmdCancel->setText(t); });
 }

@@ -21,6 +21,7 @@
 #include "display/form_image_info.h"
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
 #include "projects/form_header.h"
 #include "projects/form_process.h"
 #include "projects/form_project.h"
@@ -176,7 +177,7 @@ bool convertColours(QString &message, QString &routine) {
     std::array<char, MVD5_TEXT_SIZE> m{};
     std::array<char, MVD5_TEXT_SIZE> r{};
     if (getError) getError(m.data(), m.size(), r.data(), r.size());
-    message = LibraryText(m.data(), m.size());
+    message = DisplayLibraryMessage(LibraryText(m.data(), m.size()));
     routine = LibraryText(r.data(), r.size());
     return false;
 }

@@ -62,7 +62,7 @@ constexpr MenuItemDef kMenu[] = {
     {"MenuEditDelete", "MenuEdit", 1125, "&Delete", "Del", 0},
     // View
     {"MenuView", "", 1200, "&View", "", W},
-    {"MenuViewSelect", "MenuView", 0, "&Select", "", 0},
+    {"MenuViewSelect", "MenuView", 9086, "&Select", "", 0},
     {"MenuViewZoom", "MenuView", 1205, "&Zoom", "", 0},
     {"MenuViewZoomIn", "MenuViewZoom", 1206, "&In", "", 0},
     {"MenuViewZoomOut", "MenuViewZoom", 1207, "&Out", "", 0},
@@ -71,7 +71,7 @@ constexpr MenuItemDef kMenu[] = {
     {"MenuViewZoomFeature", "MenuViewZoom", 1211, "&Feature", "", 0},
     {"MenuViewZoomLatLong", "MenuViewZoom", 1212, "&Lat/Long", "", 0},
     {"MenuViewPan", "MenuView", 1220, "&Pan", "", 0},
-    {"MenuViewPanDyn", "MenuViewPan", 0, "&Dynamic", "", 0},
+    {"MenuViewPanDyn", "MenuViewPan", 9087, "&Dynamic", "", 0},
     {"MenuViewPanUp", "MenuViewPan", 1221, "&Up", "", 0},
     {"MenuViewPanDown", "MenuViewPan", 1222, "&Down", "", 0},
     {"MenuViewPanLeft", "MenuViewPan", 1223, "&Left", "", 0},

@@ -3,8 +3,7 @@
 // One row per menu, menu item or separator line, in the order in which they
 // stand in the menus. A row names its control ("MenuFileOpenImage"), the
 // control of the menu that holds it, the string-table id of its caption (0
-// for the two items that keep their designed caption in every language), its
-// designed English caption, its shortcut and its initial state. The main
+// for a separator), its designed English caption, its shortcut and its initial state. The main
 // window builds its menus from these rows, the caption loader walks them to
 // set the captions of the user's language, and a click on an item runs the
 // handler of the command record that names the item's control.

@@ -12,6 +12,10 @@
 
 namespace {
 
+constexpr qint16 kTextNoPrinter = 9125;  // "No printer is set up. "
+constexpr qint16 kTextRefused = 9126;    // "The printer %1 does not accept the document. "
+constexpr qint16 kTextNoPdf = 9127;      // "no PDF can be made"
+
 constexpr qint16 kTextCannotBeWritten = 8491;  // "The file %1 cannot be written."
 constexpr qint16 kTextSetupHint = 8495;        // "Choose a printer, or ... under File > Print > Setup."
 
@@ -43,7 +47,7 @@ bool PrintDocument::Begin(QPrinter &printer, const QString &name, QString *error
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString fileName = printer.outputFileName();
         if (fileName.isEmpty()) {
-            if (error) *error = QStringLiteral("No printer is set up. ") + setupHint();
+            if (error) *error = GetTextOr(kTextNoPrinter, "No printer is set up. ") + setupHint();
             return false;
         }
         file_ = std::make_unique<WholeFile>(fileName);
@@ -65,9 +69,10 @@ bool PrintDocument::Begin(QPrinter &printer, const QString &name, QString *error
     if (!painter_.begin(device_)) {
         device_ = nullptr;
         if (error)
-            *error = writer_ ? cannotWrite(printer.outputFileName(), QStringLiteral("no PDF can be made"))
-                             : QStringLiteral("The printer ") + printer.printerName() +
-                                   QStringLiteral(" does not accept the document. ") + setupHint();
+            *error = writer_ ? cannotWrite(printer.outputFileName(), GetTextOr(kTextNoPdf, "no PDF can be made"))
+                             : GetTextOr(kTextRefused, "The printer %1 does not accept the document. ")
+                                       .arg(printer.printerName()) +
+                                   setupHint();
         return false;
     }
     return true;
@@ -85,7 +90,7 @@ bool PrintDocument::End(QString *error) {
     if (device_ == nullptr) return false;
     const bool painted = painter_.end();
     if (file_ == nullptr) return painted;
-    QString reason = QStringLiteral("no PDF can be made");
+    QString reason = GetTextOr(kTextNoPdf, "no PDF can be made");
     if (painted && file_->commit(&reason)) return true;
     if (!painted) file_->cancel();
     if (error) *error = cannotWrite(printer_->outputFileName(), reason);

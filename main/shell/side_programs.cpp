@@ -2,11 +2,13 @@
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
+#include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
 #include "core/settings_store.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "shell/viewer_watch.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,10 @@
 
 namespace {
 
-const char *const kRefusedWhileServing = "Starting other programs is refused while a request is served.";
+constexpr qint16 kTextRefusedWhileServing = 9164;  // "Starting other programs is refused while a request is served."
+constexpr qint16 kTextUnableToStart = 9083;        // "Unable to start %1"
+constexpr qint16 kTextHelp = 1800;                 // "&Help"
+constexpr qint16 kTextNoHelpFile = 9120;           // "The help file %1 is not there."
 
 }  // namespace
 
@@ -52,14 +57,18 @@ bool StartProgram(const QString &program, const QStringList &arguments, QString 
     process.setProgram(program);
     process.setArguments(arguments);
     if (process.startDetached()) return true;
-    if (error) *error = WithReason(QStringLiteral("Unable to start ") + ShownName(program), process.errorString());
+    if (error)
+        *error = WithReason(GetTextOr(kTextUnableToStart, "Unable to start %1").arg(ShownName(program)),
+                            process.errorString());
     return false;
 }
 
 void RunProgramText(const QString &text) {
     const QString routine = QStringLiteral("FormMain.MenuFileRun_Click");
     if (ServingRequest()) {
-        ErrorMessage(QString::fromLatin1(kRefusedWhileServing), routine);
+        ErrorMessage(
+            GetTextOr(kTextRefusedWhileServing, "Starting other programs is refused while a request is served."),
+            routine);
         return;
     }
     const auto [program, arguments] = SplitProgramText(text);
@@ -101,8 +110,8 @@ void OpenHelpFile(const QString &file) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(help));
         };
         if (!QFileInfo(file).isFile() || !open(file))
-            ShowMessage(QStringLiteral("Help"),
-                        QStringLiteral("The help file ") + file + QStringLiteral(" is not there."),
+            ShowMessage(WithoutAccessKey(GetTextOr(kTextHelp, "&Help")),
+                        GetTextOr(kTextNoHelpFile, "The help file %1 is not there.").arg(file),
                         MessageIcon::None);
         QCoreApplication::processEvents();
     } catch (const std::exception &e) {

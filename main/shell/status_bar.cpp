@@ -10,24 +10,35 @@
 #include <QStackedLayout>
 #include <QStatusBar>
 
+#include <array>
+#include <iterator>
+
 namespace {
 
-// The panels: key, initial text, tooltip, minimum width (pixels; 0 lets the
-// panel take the rest of the row).
+// The panels: key, initial text, tooltip and its text id, minimum width
+// (pixels; 0 lets the panel take the rest of the row).
 struct PanelDef {
     const char *key;
     const char *text;
     const char *tooltip;
+    qint16 tooltipId;
     int width;
 };
 constexpr PanelDef kPanels[] = {
-    {"screen", "Screen", "Screen coordinates", 120},
-    {"image", "Image", "Image coordinates", 100},
-    {"geo", "Geo", "Geographic coordinates", 140},
-    {"value", "Values", "Image values", 80},
-    {"batch", "Recording", "Recording batch file", 90},
-    {"notify", "Notify", "Notify", 0},
+    {"screen", "Screen", "Screen coordinates", 9088, 120},
+    {"image", "Image", "Image coordinates", 9089, 100},
+    {"geo", "Geo", "Geographic coordinates", 9090, 140},
+    {"value", "Values", "Image values", 9091, 80},
+    {"batch", "Recording", "Recording batch file", 9092, 90},
+    {"notify", "Notify", "Notify", 9093, 0},
 };
+
+constexpr std::array<StatusPanelTip, std::size(kPanels)> panelTips() {
+    std::array<StatusPanelTip, std::size(kPanels)> tips{};
+    for (std::size_t k = 0; k < std::size(kPanels); ++k) tips[k] = {kPanels[k].key, kPanels[k].tooltipId};
+    return tips;
+}
+constexpr auto kPanelTips = panelTips();
 
 void framePanel(QLabel *panel) {
     // Feature names and values from data files are shown as they are.
@@ -37,6 +48,8 @@ void framePanel(QLabel *panel) {
 }
 
 }  // namespace
+
+std::span<const StatusPanelTip> StatusPanelTips() { return kPanelTips; }
 
 StatusLine::StatusLine(QWidget *panels, QStackedLayout *stack)
     : QLabel(panels->parentWidget()), panels_(panels), stack_(stack) {

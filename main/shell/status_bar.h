@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QString>
+#include <QtGlobal>
+
+#include <span>
 
 class QStatusBar;
 class QStackedLayout;
@@ -49,3 +52,11 @@ struct StatusBarParts {
 // Builds the parts into `bar`. `clicks` filters the mouse events of the bar
 // and of each part: a click anywhere on the bar stops what runs.
 StatusBarParts BuildStatusBar(QStatusBar *bar, QObject *clicks);
+
+// The tool tip of each panel, by its key and text id, which the caption
+// loader sets in the interface language (the bar is built in English).
+struct StatusPanelTip {
+    const char *key;
+    qint16 tooltipId;
+};
+std::span<const StatusPanelTip> StatusPanelTips();

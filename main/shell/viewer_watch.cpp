@@ -26,6 +26,11 @@ QSet<QString> &toldViewers() {
 
 int running = 0;
 
+constexpr qint16 kTextNotOpened = 9080;  // "The file %1 was written, but the statistics viewer %2 could not open it:"
+constexpr qint16 kTextCrashed = 9081;    // "%1 crashed."
+constexpr qint16 kTextExitCode = 9082;   // "%1 ended with exit code %2."
+constexpr qint16 kTextUnableToStart = 9083;  // "Unable to start %1"
+
 // Why a viewer failed: the last line it wrote (openers try one way after
 // another and say why at the end), or how it ended; and all that it wrote,
 // for the message's details, when that is more than the line.
@@ -51,19 +56,19 @@ Failure failureOf(const QString &program, const QProcess &process, QFile *output
     failure.reason = lines.isEmpty() ? QString() : lines.constLast();
     if (lines.size() > 1) failure.details = (cut ? QStringList{QStringLiteral("...")} + lines : lines).join(u'\n');
     if (process.exitStatus() == QProcess::CrashExit) {
-        const QString crashed = program + QStringLiteral(" crashed.");
+        const QString crashed = GetTextOr(kTextCrashed, "%1 crashed.").arg(program);
         failure.reason = failure.reason.isEmpty() ? crashed : failure.reason + NewLine() + crashed;
     } else if (failure.reason.isEmpty()) {
-        failure.reason = program + QStringLiteral(" ended with exit code %1.").arg(process.exitCode());
+        failure.reason = GetTextOr(kTextExitCode, "%1 ended with exit code %2.").arg(program).arg(process.exitCode());
     }
     return failure;
 }
 
 void tell(const QString &viewer, const QString &file, const Failure &failure) {
     ShowMessage(QCoreApplication::applicationName(),
-                QStringLiteral("The file ") + ShownName(file) +
-                    QStringLiteral(" was written, but the statistics viewer ") + viewer +
-                    QStringLiteral(" could not open it:") + NewLine() + failure.reason,
+                GetTextOr(kTextNotOpened, "The file %1 was written, but the statistics viewer %2 could not open it:")
+                        .arg(ShownName(file), viewer) +
+                    NewLine() + failure.reason,
                 failure.details,
                 MessageIcon::Warning);
 }
@@ -94,7 +99,9 @@ bool StartWatchedViewer(const QString &viewer, const QString &program, const QSt
         QFile::remove(output->fileName());
     }
     if (!started) {
-        if (error) *error = WithReason(QStringLiteral("Unable to start ") + ShownName(program), process->errorString());
+        if (error)
+            *error = WithReason(GetTextOr(kTextUnableToStart, "Unable to start %1").arg(ShownName(program)),
+                                process->errorString());
         delete process;
         delete output;
         return false;

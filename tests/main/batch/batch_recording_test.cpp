@@ -380,7 +380,9 @@ TEST_F(BatchLanguages, EveryNameOfEveryLanguagePlaysBackAsRecorded) {
                 ASSERT_TRUE(name) << id;
                 BatchRecordValues(*name, {"v"});
                 names << *name;
-                english << *string_table::find(id);
+                // The command's name: the entry's English text, or the
+                // name of the one command whose entry reads otherwise.
+                english << TranslateFunctionNameFromAnyLanguage(*string_table::find(id));
             }
         }
         MenuBatchClose();

@@ -220,14 +220,24 @@ TEST_F(Dialog, OpensCaptionedWithTheRowsValues) {
     EXPECT_FALSE(form->confirmed());
 }
 
-TEST(DialogLanguage, FrenchAndSpanishShowTheEnglishCaptionsTheyLack) {
-    for (const qint16 offset : {kOffsetFrench, kOffsetSpanish}) {
-        QScopedValueRollback<qint16> language(LanguageOffset, offset);
+TEST(DialogLanguage, FrenchAndSpanishShowTheirCaptions) {
+    const struct {
+        qint16 offset;
+        const char *title;
+        const char *to;
+        const char *colour;
+        const char *cancel;
+    } cases[] = {
+        {kOffsetFrench, "Modifier une entrée de la table de couleurs", "À :", "Couleur :", "&Annuler"},
+        {kOffsetSpanish, "Cambiar una entrada de la tabla de colores", "Hasta:", "Color:", "&Cancelar"},
+    };
+    for (const auto &c : cases) {
+        QScopedValueRollback<qint16> language(LanguageOffset, c.offset);
         FormLUTchange form;
-        EXPECT_EQ(form.windowTitle(), "Change LUT Entry");
-        EXPECT_EQ(form.lblTo->text(), "To:");
-        EXPECT_EQ(form.lblColor->text(), "Color:");
-        EXPECT_EQ(form.cmdCancel->text(), offset == kOffsetFrench ? "&Annuler" : "&Cancelar");
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(form.lblTo->text(), QString::fromUtf8(c.to));
+        EXPECT_EQ(form.lblColor->text(), QString::fromUtf8(c.colour));
+        EXPECT_EQ(form.cmdCancel->text(), QString::fromUtf8(c.cancel));
     }
     EXPECT_TRUE(reports().empty());
 }

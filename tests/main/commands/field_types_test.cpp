@@ -1,4 +1,5 @@
 #include "commands/field_types.h"
+#include "core/language.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,25 @@ TEST(FieldTypes, OkActionOfAFailingRow) {
         EXPECT_EQ(wildcard.kind, OkAction::Refuse);
         EXPECT_EQ(wildcard.literal, wildcardRefusedMessage());
     }
+}
+
+// The refusals of a comma and of a wildcard speak the interface language.
+TEST(FieldTypes, RefusalsInTheInterfaceLanguage) {
+    const struct {
+        const char *language;
+        const char *comma;
+        const char *wildcard;
+    } cases[] = {
+        {"English", "A comma is not allowed", "may not hold the wildcards \"*\" or \"?\""},
+        {"French", "Une virgule n'est pas admise", "ne peut pas contenir les caractères génériques \"*\" ou \"?\""},
+        {"Spanish", "No se admite una coma", "no puede contener los comodines \"*\" o \"?\""},
+    };
+    for (const auto &c : cases) {
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        EXPECT_TRUE(commaRefusedMessage().startsWith(QString::fromUtf8(c.comma))) << c.language;
+        EXPECT_TRUE(wildcardRefusedMessage().contains(QString::fromUtf8(c.wildcard))) << c.language;
+    }
+    SetLanguageOffset(QStringLiteral("English"));
 }
 
 TEST(FieldTypes, BrowseAndDropDownByType) {

@@ -398,6 +398,33 @@ TEST_F(Select, OptionsYesNoRowsInFrench) {
     EXPECT_EQ(Preferences.PrjSettings, "Y");
 }
 
+// In Spanish the language row names and lists the languages in Spanish; the
+// preference keeps the English name, whichever language's name the dialog
+// or a played line gave.
+TEST_F(Select, OptionsLanguageRowInSpanish) {
+    struct English {
+        ~English() { SetLanguageOffset(QStringLiteral("English")); }
+    } english;
+    SetLanguageOffset(QStringLiteral("Spanish"));
+    Preferences.LangName = "French";
+    user = [](OptionsForm &form) {
+        EXPECT_EQ(form.rows[0].prompt, "Idioma (inglés, francés, español)");
+        EXPECT_EQ(form.rows[0].text, "Francés");
+        EXPECT_EQ(form.rows[0].listItems, QStringList({"Inglés", "Francés", "Español"}));
+        form.rows[0].text = "Español";
+    };
+    EXPECT_TRUE(SelectOptions(NamedCall("Options Language")));
+    EXPECT_EQ(Preferences.LangName, "Spanish");
+
+    BatchMode = 2;
+    for (const char *name : {"Français", "english", "French"}) {
+        playLine({QString::fromUtf8(name)});
+        EXPECT_TRUE(SelectOptions(NamedCall("Options Language", played)));
+        EXPECT_EQ(Preferences.LangName, QString::fromUtf8(name) == "english" ? "English" : "French") << name;
+    }
+    BatchMode = 0;
+}
+
 TEST_F(Select, MapSetAsksForFields) {
     FieldListKind = "Rows";
     type({{0, "m.bna"}});

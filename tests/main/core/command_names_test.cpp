@@ -122,11 +122,15 @@ TEST_F(CommandNamesTest, EveryNameTranslatesBothWays) {
             EXPECT_EQ(TranslateFunctionName(english), shown);
             EXPECT_EQ(TranslateFunctionName(english.toLower()), shown);
             EXPECT_EQ(TranslateFunctionName(english.toUpper()), shown);
+            // The entry whose English text is not its command's name reads
+            // as the command's name.
+            const QString command =
+                english == u"Process TORVA Image Caption" ? QStringLiteral("Process TORVA Image") : english;
             for (int from = 0; from < 3; ++from) {
                 const QString &name = row.name[from];
-                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name), english) << name.toStdString();
-                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name.toUpper()), english) << name.toStdString();
-                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name.toLower()), english) << name.toStdString();
+                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name), command) << name.toStdString();
+                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name.toUpper()), command) << name.toStdString();
+                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name.toLower()), command) << name.toStdString();
             }
         }
     }
@@ -148,22 +152,24 @@ TEST_F(CommandNamesTest, TranslateKnownAndUnknownNames) {
         {kOffsetFrench, "Batch Pause", "Macro Pause"},
         {kOffsetSpanish, "Batch Pause", "Comando Pause"},
         {kOffsetFrench, "Process Export Surfer Grid", "Analyses Exporter Grid Surfer"},
+        // The menu's TORVA image command shows as its entry, whose English
+        // text reads otherwise.
+        {kOffsetEnglish, "Process TORVA Image", "Process TORVA Image Caption"},
+        {kOffsetFrench, "Process TORVA Image", "Analyses TOVRA Image"},
+        {kOffsetSpanish, "process torva image", "Procesar Imagen de TORVA"},
+        {kOffsetFrench, "File New Map", "Fichier Nouvelle Carte"},
+        {kOffsetFrench, "Process Import ArcView Shape", "Analyses Importer ArcView Shp"},
+        {kOffsetSpanish, "Process Export ArcView Shape", "Procesar Exportación Forma ArcView"},
         // Names the table does not know pass unchanged in every language.
-        {kOffsetEnglish, "Process TORVA Image", "Process TORVA Image"},
-        {kOffsetFrench, "Process TORVA Image", "Process TORVA Image"},
-        {kOffsetSpanish, "Process TORVA Image", "Process TORVA Image"},
-        {kOffsetFrench, "File New Map", "File New Map"},
         {kOffsetSpanish, "View Pan Dynamic", "View Pan Dynamic"},
-        {kOffsetFrench, "Process Import ArcView Shape", "Process Import ArcView Shape"},
-        {kOffsetSpanish, "Process Export ArcView Shape", "Process Export ArcView Shape"},
         // Blanks count, nothing is trimmed.
         {kOffsetFrench, "File Open Image ", "File Open Image "},
         {kOffsetFrench, " File Open Image", " File Open Image"},
         // A French name is not an English one.
         {kOffsetFrench, "Fichier Ouvrir Image", "Fichier Ouvrir Image"},
         {kOffsetEnglish, "Fichier Ouvrir Image", "Fichier Ouvrir Image"},
-        {kOffsetFrench, "Options Language", "f Options Language"},
-        {kOffsetSpanish, "Options Language", "s Opciones Language"},
+        {kOffsetFrench, "Options Language", "Options Langue"},
+        {kOffsetSpanish, "Options Language", "Opciones Idioma"},
         {kOffsetFrench, "", ""},
     };
     for (const auto &c : cases) {
@@ -191,7 +197,10 @@ TEST_F(CommandNamesTest, ReadNamesOfAnyLanguageKnownAndUnknown) {
         {"macro pause", "Batch Pause"},
         {"Comando Pause", "Batch Pause"},
         {",Macro Pause", ",Macro Pause"},
-        {"s opciones language", "Options Language"},
+        {"opciones idioma", "Options Language"},
+        {"Analyses TOVRA Image", "Process TORVA Image"},
+        {"Procesar Imagen de TORVA", "Process TORVA Image"},
+        {"Fichier Nouvelle Carte", "File New Map"},
         {"Analyses Images Algèbre", "Process Images Algebra"},
         {"ANALYSES IMAGES ALGÈBRE", "Process Images Algebra"},
         {"Procesar Pegado de Imágenes", "Process Images Paste"},
@@ -246,7 +255,7 @@ TEST_F(CommandNamesTest, FailuresAreReportedWithTheRoutineName) {
 TEST_F(CommandNamesTest, AddFunctionNameKeepsListsInStep) {
     LanguageOffset = kOffsetFrench;
     AddFunctionName(3006);
-    EXPECT_THROW(AddFunctionName(3550), LanguageError);  // no French text
+    EXPECT_THROW(AddFunctionName(999), LanguageError);  // no text at all
     ASSERT_EQ(FunctionNamesEnglish.size(), 1);
     ASSERT_EQ(FunctionNamesTranslated.size(), 1);
     EXPECT_EQ(FunctionNamesTranslated.front().id, 13006);

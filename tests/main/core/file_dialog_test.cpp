@@ -1,4 +1,5 @@
 #include "core/file_dialog.h"
+#include "core/language.h"
 #include "core/parameters.h"
 
 #include "message_recorder.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace VELDRA_TEST_FILE {
 
@@ -36,12 +39,69 @@ TEST_F(FileDialog, FilterTextBecomesQtFilters) {
                            text("Color table (*.clr *.CLR)"),
                            text("Map (*.bna *.BNA)"),
                            text("Bitmap (*.bmp *.BMP *.gif *.GIF)"),
-                           text("Statisticss (*.sta *.STA *.xls *.XLS *.mdb *.MDB)"),
+                           text("Statistics (*.sta *.STA *.xls *.XLS *.mdb *.MDB)"),
                            text("Batch (*.cmd *.CMD)"),
                            text("Header Files (*.txt *.TXT *.xls *.XLS)"),
                            text("All Files (*)")}));
     EXPECT_EQ(FileDialogFilters(QString()), QStringList());
     EXPECT_EQ(FileDialogFilters(text("Odd|")), QStringList{text("Odd ()")});
+}
+
+// The types show in the interface language, whatever language the filter
+// names them in (English, as the setting stores it); a filter stored with
+// the old spelling of the statistics shows the mended one, and a type the
+// program does not know shows as it stands.
+TEST_F(FileDialog, TypesShowInTheInterfaceLanguage) {
+    const QString stored =
+        text("Statisticss (*.sta;*.xls)|*.sta;*.xls|Mine (*.xyz)|*.xyz|List (*.lst)|*.lst|") + FileTypeFilter;
+    const struct {
+        const char *language;
+        std::vector<const char *> filters;
+    } cases[] = {
+        {"English",
+         {"Statistics (*.sta *.STA *.xls *.XLS)",
+          "Mine (*.xyz *.XYZ)",
+          "List (*.lst *.LST)",
+          "Image (*.im? *.IM?)",
+          "Color table (*.clr *.CLR)",
+          "Map (*.bna *.BNA)",
+          "Bitmap (*.bmp *.BMP *.gif *.GIF)",
+          "Statistics (*.sta *.STA *.xls *.XLS *.mdb *.MDB)",
+          "Batch (*.cmd *.CMD)",
+          "Header Files (*.txt *.TXT *.xls *.XLS)",
+          "All Files (*)"}},
+        {"French",
+         {"Statistiques (*.sta *.STA *.xls *.XLS)",
+          "Mine (*.xyz *.XYZ)",
+          "Liste (*.lst *.LST)",
+          "Image (*.im? *.IM?)",
+          "Table de couleurs (*.clr *.CLR)",
+          "Carte (*.bna *.BNA)",
+          "Bitmap (*.bmp *.BMP *.gif *.GIF)",
+          "Statistiques (*.sta *.STA *.xls *.XLS *.mdb *.MDB)",
+          "Macro (*.cmd *.CMD)",
+          "Fichiers d'en-tête (*.txt *.TXT *.xls *.XLS)",
+          "Tous les fichiers (*)"}},
+        {"Spanish",
+         {"Estadísticas (*.sta *.STA *.xls *.XLS)",
+          "Mine (*.xyz *.XYZ)",
+          "Lista (*.lst *.LST)",
+          "Imagen (*.im? *.IM?)",
+          "Tabla de colores (*.clr *.CLR)",
+          "Mapa (*.bna *.BNA)",
+          "Mapa de bits (*.bmp *.BMP *.gif *.GIF)",
+          "Estadísticas (*.sta *.STA *.xls *.XLS *.mdb *.MDB)",
+          "Archivo de comandos (*.cmd *.CMD)",
+          "Archivos de encabezamiento (*.txt *.TXT *.xls *.XLS)",
+          "Todos los archivos (*)"}},
+    };
+    for (const auto &c : cases) {
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        QStringList expected;
+        for (const char *filter : c.filters) expected << QString::fromUtf8(filter);
+        EXPECT_EQ(FileDialogFilters(stored), expected) << c.language;
+    }
+    SetLanguageOffset(text("English"));
 }
 
 TEST_F(FileDialog, RequestFollowsThePath) {

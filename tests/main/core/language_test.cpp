@@ -162,6 +162,13 @@ TEST_F(LanguageTest, TextsPerLanguage) {
         {kOffsetEnglish, 8960, "Image Information"},
         {kOffsetEnglish, 8984, "Legend:"},
         {kOffsetEnglish, 4536, "Show Toolbars"},
+        // The preferences dialog, the toolbar dialog, the image information
+        // box and the colour-table entry dialog in all three languages.
+        {kOffsetFrench, 3550, "Préférences"},
+        {kOffsetSpanish, 3598, "Intervalo (milisegundos)"},
+        {kOffsetFrench, 4536, "Afficher les barres d'outils"},
+        {kOffsetSpanish, 8960, "Información de la imagen"},
+        {kOffsetFrench, 8984, "Légende :"},
     };
     for (const auto &c : cases) {
         LanguageOffset = c.offset;
@@ -170,16 +177,60 @@ TEST_F(LanguageTest, TextsPerLanguage) {
 }
 
 TEST_F(LanguageTest, AbsentTextsFail) {
-    // The preferences dialog, the image information box and the colour-table
-    // entry dialog exist only in English.
+    // Ids that no block holds.
     for (qint16 offset : {kOffsetFrench, kOffsetSpanish}) {
         LanguageOffset = offset;
-        for (qint16 id : {3550, 3598, 4508, 4509, 4533, 4536, 8960, 8966, 8980, 8984})
-            EXPECT_THROW(GetText(id), LanguageError) << id << " + " << offset;
+        for (qint16 id : {999, 4508, 4509, 8985}) EXPECT_THROW(GetText(id), LanguageError) << id << " + " << offset;
     }
     // Ids outside every block.
     LanguageOffset = kOffsetEnglish;
     for (qint16 id : {0, -1, 999, 8985, 9999, 32767}) EXPECT_THROW(GetText(id), LanguageError) << id;
+}
+
+// A language is stored by its English name and shown by the interface
+// language's; a name of any language reads back as the stored one.
+TEST_F(LanguageTest, LanguageNamesShownAndStored) {
+    EXPECT_EQ(StoredLanguageNames(), (QStringList{"English", "French", "Spanish"}));
+    const struct {
+        const char *language;
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        {"English", "French", "French"},
+        {"English", "spanish", "Spanish"},
+        {"French", "English", "Anglais"},
+        {"French", "FRENCH", "Français"},
+        {"Spanish", "Spanish", "Español"},
+        {"Spanish", "Deutsch", "Deutsch"},
+        {"Spanish", "", ""},
+    };
+    for (const auto &c : cases) {
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        EXPECT_EQ(ShownLanguageName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
+    }
+    const struct {
+        const char *shown;
+        const char *stored;
+    } read[] = {
+        {"French", "French"},
+        {"french", "French"},
+        {"Français", "French"},
+        {"FRANÇAIS", "French"},
+        {"Francés", "French"},
+        {"anglais", "English"},
+        {"Inglés", "English"},
+        {"Espagnol", "Spanish"},
+        {"español", "Spanish"},
+        {"Deutsch", "Deutsch"},
+        {" French", " French"},
+        {"", ""},
+    };
+    for (const char *language : {"English", "French", "Spanish"}) {
+        SetLanguageOffset(QString::fromLatin1(language));
+        for (const auto &r : read)
+            EXPECT_EQ(StoredLanguageName(QString::fromUtf8(r.shown)), QString::fromUtf8(r.stored))
+                << r.shown << " in " << language;
+    }
 }
 
 TEST_F(LanguageTest, OffsetOverflowFails) {

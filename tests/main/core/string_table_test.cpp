@@ -68,31 +68,21 @@ TEST(StringTableParse, DuplicateIdIsReported) {
     EXPECT_TRUE(parsed.problems.front().contains(QLatin1String("line 1")));
 }
 
-// The English ids whose French and Spanish texts are absent: the preferences
-// dialog, the toolbar dialog, the image information box and the colour-table
-// entry dialog.
-bool englishOnly(int id) {
-    return (id >= 3550 && id <= 3598) || id == 4508 || id == 4509 || (id >= 4533 && id <= 4536) ||
-           (id >= 8960 && id <= 8966) || (id >= 8980 && id <= 8984);
-}
-
 TEST(BuiltInStringTable, ParsesWithoutProblems) {
     const string_table::Parsed &table = string_table::builtIn();
     EXPECT_TRUE(table.problems.isEmpty()) << table.problems.join(u'\n').toStdString();
     EXPECT_FALSE(table.rows.isEmpty());
 }
 
-TEST(BuiltInStringTable, LanguagesPresentExactlyWhereExpected) {
-    for (const string_table::Row &row : string_table::builtIn().rows) {
-        ASSERT_TRUE(row.text[0].has_value()) << row.id;
-        EXPECT_FALSE(row.text[0]->isEmpty()) << row.id;
-        for (int lang = 1; lang < string_table::kLanguages; ++lang) {
-            EXPECT_EQ(row.text[lang].has_value(), !englishOnly(row.id)) << "id " << row.id << " language " << lang;
-            if (row.text[lang]) {
-                EXPECT_FALSE(row.text[lang]->isEmpty()) << row.id << " language " << lang;
-            }
-        }
-    }
+// Every text is there in each of the three languages, and none is empty:
+// a French or Spanish interface shows no English text for want of its own.
+TEST(BuiltInStringTable, EveryTextInEveryLanguage) {
+    QStringList missing;
+    for (const string_table::Row &row : string_table::builtIn().rows)
+        for (int lang = 0; lang < string_table::kLanguages; ++lang)
+            if (!row.text[lang] || row.text[lang]->isEmpty())
+                missing << QStringLiteral("id %1 language %2").arg(row.id).arg(lang);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
 
 TEST(BuiltInStringTable, ReachedByIdPlusOffset) {

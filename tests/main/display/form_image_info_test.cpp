@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <array>
+
 namespace VELDRA_TEST_FILE {
 
 namespace {
@@ -98,7 +100,7 @@ TEST_F(ImageInfo, BoundsTheEngineCannotGiveStayDashes) {
     delete form;
 }
 
-TEST_F(ImageInfo, InFrenchAndSpanishOneReportThenTheDesignedTextsAndTheValues) {
+TEST_F(ImageInfo, InFrenchAndSpanishTheBoxSpeaksTheirLanguage) {
     Preferences.ShowLegends = QStringLiteral("N");
     ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
     RecordingHost host;
@@ -115,23 +117,37 @@ TEST_F(ImageInfo, InFrenchAndSpanishOneReportThenTheDesignedTextsAndTheValues) {
     form->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
     ASSERT_TRUE(shown_.list.isEmpty());
 
-    for (const char *language : {"French", "Spanish"}) {
-        SCOPED_TRACE(language);
-        shown_.list.clear();
-        SetLanguageOffset(QString::fromLatin1(language));
+    const struct {
+        const char *language;
+        const char *title;
+        const char *filename;
+        const char *size;
+        std::array<const char *, 4> bounds;
+    } cases[] = {
+        {"French",
+         "Informations sur l'image",
+         "Nom du fichier",
+         "Taille de l'image",
+         {"Pixel X1", "Ligne Y1", "Pixel X2", "Ligne Y2"}},
+        {"Spanish",
+         "Información de la imagen",
+         "Nombre del archivo",
+         "Tamaño de la imagen",
+         {"Píxel X1", "Línea Y1", "Píxel X2", "Línea Y2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageOffset(QString::fromLatin1(c.language));
         FormImageInfo box([] { return qint16(1); }, [form](qint16 n) { return n == 1 ? form : nullptr; });
+        EXPECT_EQ(box.cmdOK->text(), GetText(7420));
         SetLanguageOffset(QStringLiteral("English"));
-        ASSERT_EQ(shown_.list.size(), 1);
-        EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("8960"))) << qPrintable(shown_.list[0].text);
-        EXPECT_TRUE(shown_.list[0].text.endsWith(QStringLiteral("Language.LoadFormImageInfoLang")))
-            << qPrintable(shown_.list[0].text);
-        EXPECT_EQ(box.windowTitle(), QStringLiteral("Image Information"));
-        EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("lblFilename"))->text(), QStringLiteral("Filename"));
-        EXPECT_EQ(box.findChild<QGroupBox *>(QStringLiteral("Frame"))->title(), QStringLiteral("Image Size"));
-        const QStringList legends = {"Pixel X1", "Line Y1", "Pixel X2", "Line Y2"};
+        EXPECT_TRUE(shown_.list.isEmpty());
+        EXPECT_EQ(box.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("lblFilename"))->text(), QString::fromUtf8(c.filename));
+        EXPECT_EQ(box.findChild<QGroupBox *>(QStringLiteral("Frame"))->title(), QString::fromUtf8(c.size));
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("lblLegend%1").arg(i))->text(), legends[i]);
-        EXPECT_EQ(box.cmdOK->text(), QStringLiteral("&OK"));
+            EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("lblLegend%1").arg(i))->text(),
+                      QString::fromUtf8(c.bounds[std::size_t(i)]));
         EXPECT_EQ(box.lblFilename1->toPlainText(), image_);
         const QStringList expected = {" 0", " 0", " 3", " 2"};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(box.lblSize[size_t(i)]->text(), expected[i]);

@@ -3,6 +3,7 @@
 // (Type first, keys in any case, unknown types, quoted items, blanks).
 #include "display/legend_file.h"
 
+#include "core/language.h"
 #include "core/parameters.h"
 
 #include <QDir>
@@ -175,6 +176,65 @@ TEST_F(LegendFile, FontAndTextColourStayWhenTheFileNamesNeither) {
     EXPECT_EQ(NrOfCategories, 10);    // an empty value keeps the default
     EXPECT_EQ(LegRange, "1 Full");
     EXPECT_EQ(ClrScheme, "3 Red to Green");
+}
+
+// A file saved in one language reads the same in every language: the scheme
+// and the range by their number, named in the interface language; a text
+// of the user's own stays as written. The file itself keeps the names it
+// was saved with.
+TEST_F(LegendFile, AFileSavedInOneLanguageReadsTheSameInEvery) {
+    struct English {
+        ~English() { SetLanguageOffset(QStringLiteral("English")); }
+    } english;
+    const struct {
+        const char *language;
+        const char *scheme;
+        const char *range;
+    } saved[] = {
+        {"English", "3 Red to Green", "2 UPPER"},
+        {"French", "3 Rouge \u00e0 vert", "2 SUPERIEURE"},
+        {"Spanish", "3 rojo a verde", "2 Superior"},
+    };
+    const struct {
+        const char *language;
+        const char *scheme;
+        const char *range;
+        const char *fullDefault;
+    } shown[] = {
+        {"English", "3 Red to Green", "2 UPPER", "1 Full"},
+        {"French", "3 Rouge \u00e0 vert", "2 SUPERIEURE", "1 COMPLETE"},
+        {"Spanish", "3 Rojo a verde", "2 SUPERIOR", "1 COMPLETO"},
+    };
+    for (const auto &s : saved) {
+        LegendFileValues values = kPercentiles;
+        values[2] = QString::fromUtf8(s.scheme);
+        values[3] = QString::fromUtf8(s.range);
+        QString error;
+        const QString name = path("saved.leg");
+        ASSERT_TRUE(WriteLegendFile(name, values, error)) << error.toStdString();
+        const QByteArray bytes = read(name);
+        for (const auto &w : shown) {
+            SCOPED_TRACE(std::string(s.language) + " read in " + w.language);
+            SetLanguageOffset(QString::fromLatin1(w.language));
+            ASSERT_TRUE(LoadLegendFile(name));
+            EXPECT_EQ(LegType, "3");
+            // The interface language's own name stays as it was written.
+            const bool same = QLatin1String(s.language) == QLatin1String(w.language);
+            EXPECT_EQ(ClrScheme, QString::fromUtf8(same ? s.scheme : w.scheme));
+            EXPECT_EQ(LegRange, QString::fromUtf8(same ? s.range : w.range));
+            EXPECT_EQ(read(name), bytes);
+            // A file that names neither gets the defaults, named alike.
+            ASSERT_TRUE(LoadLegendFile(write("bare.leg", "Type=1\r\n")));
+            EXPECT_EQ(ClrScheme, QString::fromUtf8(w.scheme));
+            EXPECT_EQ(LegRange, QString::fromUtf8(w.fullDefault));
+        }
+    }
+    // A text of the user's, or a number the lists do not have, is kept.
+    SetLanguageOffset(QStringLiteral("French"));
+    for (const char *scheme : {"3 my greens", "9 Red to Green", "3Red to Green", "Red to Green", "3"}) {
+        ASSERT_TRUE(LoadLegendFile(write("own.leg", QByteArray("Type=1\r\nColorScheme=") + scheme + "\r\n")));
+        EXPECT_EQ(ClrScheme, QString::fromUtf8(scheme));
+    }
 }
 
 }  // namespace

@@ -43,13 +43,9 @@
 #include "core/status_panels.h"
 #include "dialogs/dialog_seams.h"
 #include "display/form_sub.h"
-#include "named_command.h"
-#include "orb_image.h"
-#include "program_wiring.h"
+#include "every_command.h"
 #include "projects/form_project.h"
 #include "shell/form_main.h"
-#include "shell/program_links.h"
-#include "shell/side_programs.h"
 #include "window_input.h"
 
 #include <QAbstractButton>
@@ -775,177 +771,34 @@ private:
     bool openAgain_ = false;
 };
 
-// What a command that shows a window once its parameters are given is
-// given, by its name; `{dir}` stands for the test's folder.
-struct GivenCommand {
-    const char *name;
-    std::vector<const char *> values;
-};
-
-const GivenCommand kGivenCommands[] = {
-    // The header editor.
-    {"Process Header Edit", {"{dir}/a.orb"}},
-    // The processing window.
-    {"Process Threshold", {"0", "0", "50"}},
-    // A project whose item asks its variable: a click on the item's box
-    // opens the variable chooser.
-    {"File Open Project", {"{dir}/one.prj", "2", "1"}},
-};
-
-// The main window wired as main() wires it, with the real libraries, the
-// program's boxes and file dialog, and an image window to act on.
+// The program wired as main() wires it, with its own boxes and file
+// dialog, which the walk tries too.
 class EveryWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedDirectory = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        BatchMode = kBatchIdle;
-        CurrentFunction.clear();
-        CurrentParameters.clear();
-        InitPreferences(Preferences);
-        SavePreferences();
-        kept.replace(splashBox, [](FormMain &) {});
-        form = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
-                                          QStringLiteral(PROGRAM_DIRECTORY),
-                                          QString());
-        ConnectKeepingTestSinks(links, *form, kept);
-        // The program's own boxes and file dialog, which the walk tries
-        // too; no program is started beside it.
-        kept.replace(messageSink, MessageBoxSink(form.get()));
-        kept.replace(fileChooser, FileDialogChooser(form.get()));
-        kept.replace(programStarter, [](const QString &, const QStringList &, QString *) { return true; });
-        kept.replace(helpViewer, [](const QString &) { return true; });
-        // A window's close asks nothing: what it would save is the walk's.
-        kept.replace(veldra::commands::closeAsker,
-                     [](const QString &, const QString &) { return veldra::commands::CloseAnswer::No; });
-        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
-        form->resize(1000, 800);
-        form->show();
-        QByteArray pixels;
-        for (int k = 0; k < 20 * 10; ++k) pixels += char(k % 4);
-        write(QStringLiteral("a.orb"), orbImageBytes(geographicImageHeader(20, 10, 0.1), pixels));
-        write(QStringLiteral("a.clr"),
-              "Colours\r\n0\t0\t255\t0\t0\tred\r\n1\t1\t0\t255\t0\tgreen\r\n2\t3\t0\t0\t255\tblue\r\n");
-        write(QStringLiteral("one.prj"),
-              "[Parameters]\r\nRain,File Open Image,\"%IMG%,,a.clr\"\r\n\r\n[Variables]\r\n[IMG]\r\nrain,a.orb\r\n\r\n"
-              "[Settings]\r\n[Window1]\r\nRain, N, \r\n[Window2]\r\nRain, N, \r\n");
-        write(QStringLiteral("open.cmd"),
-              "File Open Image, \"" + path(QStringLiteral("a.orb")).toUtf8() + ", , " +
-                  path(QStringLiteral("a.clr")).toUtf8() + "\"\r\n");
-        ClrName = path(QStringLiteral("a.clr"));
+        program.start(QStringLiteral("English"), [this](SeamScope &kept) {
+            kept.replace(messageSink, MessageBoxSink(program.form.get()));
+            kept.replace(fileChooser, FileDialogChooser(program.form.get()));
+        });
     }
-    void TearDown() override {
-        CloseProject();
-        form.reset();
-        settle();
-        kept.reset();
-        InitPreferences(Preferences);
-        SavePreferences();
-        BatchMode = kBatchIdle;
-        QDir::setCurrent(savedDirectory);
-    }
+    void TearDown() override { program.stop(); }
 
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes) const {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static void settle() {
-        for (int pass = 0; pass < 3; ++pass) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
-
-    // An image window that shows the test's image, the active one, for the
-    // commands that act on one; no project. A window that an earlier
-    // command emptied (Edit Cut) or turned into another goes.
-    void imageWindowActive() {
-        CloseProject();
-        const QString image = path(QStringLiteral("a.orb"));
-        FormSub *shown = nullptr;
-        bool closed = false;
-        for (QMdiSubWindow *sub : form->mdiArea()->subWindowList()) {
-            auto *window = qobject_cast<FormSub *>(sub);
-            if (window == nullptr) continue;
-            if (shown == nullptr && window->SubWinType() == u"Image" &&
-                window->executor().getWindowSubFilename() == image) {
-                shown = window;
-            } else {
-                window->close();
-                closed = true;
-            }
-        }
-        if (closed) settle();
-        if (shown != nullptr) {
-            form->mdiArea()->setActiveSubWindow(shown);
-            return;
-        }
-        BatchMode = kBatchIdle;
-        form->BatchRun(path(QStringLiteral("open.cmd")));
-        settle();
-    }
-
-    // Runs every command of the program's table as its menu item runs it,
-    // with an image window active, and the commands of kGivenCommands with
-    // their values; the walk tries every window that shows. A command whose
-    // window a click ended runs again, until every control of its windows
-    // was clicked.
+    // Every command run as its menu item runs it (every_command.h); the
+    // walk tries every window that shows. A command whose window a click
+    // ended runs again, until every control of its windows was clicked.
     void openEveryWindow(Walk &walk, const std::function<void(const std::function<void()> &)> &around) {
-        const PreferencesRecord preferences = Preferences;
-        for (const CommandRecord &record : *commandTable) {
-            if (!record.runnable() || endsTheProgram(record)) continue;
-            for (int run = 0; run < kMostRuns; ++run) {
-                imageWindowActive();
-                bool again = false;
-                around([&] {
-                    form->RunHandler(CommandCall{.record = &record});
-                    QCoreApplication::processEvents();
-                    again = walk.walkShown();
-                });
-                Preferences = preferences;
-                if (!again) break;
-            }
-        }
-        for (const GivenCommand &given : kGivenCommands) {
-            std::vector<QString> values;
-            for (const char *value : given.values)
-                values.push_back(QString::fromUtf8(value).replace(QStringLiteral("{dir}"), dir.path()));
-            const SeamGuard typed =
-                veldra::commands::optionsDialogRunner.replace([values](veldra::commands::OptionsForm &dialog) {
-                    for (std::size_t k = 0; k < values.size(); ++k) dialog.rows[k].text = values[k];
-                    return true;
-                });
-            for (int run = 0; run < kMostRuns; ++run) {
-                imageWindowActive();
-                bool again = false;
-                around([&] {
-                    form->RunHandler(NamedCall(QString::fromLatin1(given.name)));
-                    QCoreApplication::processEvents();
-                    again = walk.walkShown();
-                });
-                Preferences = preferences;
-                if (!again) break;
-            }
-        }
-        settle();
+        program.runEveryCommand([&](const CommandCall &call) {
+            bool again = false;
+            around([&] {
+                program.form->RunHandler(call);
+                QCoreApplication::processEvents();
+                again = walk.walkShown();
+            });
+            return again;
+        });
     }
 
-    // File Exit ends the program: it shows no window.
-    static bool endsTheProgram(const CommandRecord &record) {
-        return record.name != nullptr && QLatin1String(record.name) == QLatin1String("File Exit");
-    }
-
-    // How often a command runs again for a window that a click ended.
-    static constexpr int kMostRuns = 40;
-
-    QTemporaryDir dir;
-    QString savedDirectory;
-    SeamScope kept;
-    ProgramLinks links;
-    std::unique_ptr<FormMain> form;
+    EveryCommand program;
 };
 
 // Prints how many windows and controls the walk tried, and fails with
@@ -979,7 +832,7 @@ constexpr int kFewestWindowsRefused = 143;
 // With no other command running: every click gets through, the program
 // stays up and each choice shows in its control.
 TEST_F(EveryWindow, TakesEveryClickWithNothingElseRunning) {
-    Walk walk(*form, Expect::Through);
+    Walk walk(*program.form, Expect::Through);
     openEveryWindow(walk, [](const std::function<void()> &run) { run(); });
     report(walk,
            {"colour::FormLegend",
@@ -1004,7 +857,7 @@ TEST_F(EveryWindow, TakesEveryClickWithNothingElseRunning) {
 // for) takes the same clicks, every other window refuses each of them, and
 // the program stays up.
 TEST_F(EveryWindow, RefusesWhereItMustWhileACommandRuns) {
-    Walk walk(*form, Expect::Refused);
+    Walk walk(*program.form, Expect::Refused);
     openEveryWindow(walk, [](const std::function<void()> &run) {
         const RunningCommand running(QStringLiteral("View Redraw"));
         run();

@@ -160,9 +160,9 @@ TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
         // Export takes the text of Import's id.
         EXPECT_EQ(form->MenuAction("MenuProcessImportArcViewShape")->text(), QString::fromUtf8(c.arcView));
         EXPECT_EQ(form->MenuAction("MenuProcessExportArcViewShape")->text(), QString::fromUtf8(c.arcView));
-        // Two items keep their designed captions in every language.
-        EXPECT_EQ(form->MenuAction("MenuViewSelect")->text(), QStringLiteral("&Select"));
-        EXPECT_EQ(form->MenuAction("MenuViewPanDyn")->text(), QStringLiteral("&Dynamic"));
+        // View > Select and View > Pan > Dynamic too.
+        EXPECT_EQ(form->MenuAction("MenuViewSelect")->text(), GetText(9086)) << c.language;
+        EXPECT_EQ(form->MenuAction("MenuViewPanDyn")->text(), GetText(9087)) << c.language;
         // Every caption, tooltip and entry is the language's text.
         EXPECT_EQ(form->MenuAction("MenuFile")->text(), GetText(1000)) << c.language;
         EXPECT_EQ(form->MenuAction("MenuHelpAbout")->text(), GetText(1810)) << c.language;

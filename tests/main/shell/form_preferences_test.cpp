@@ -276,19 +276,40 @@ TEST_F(FormPreferencesTest, AnUnknownLanguageIsKeptAsStored) {
     EXPECT_EQ(stored("LangName"), QStringLiteral("Klingon"));
 }
 
-TEST_F(FormPreferencesTest, InFrenchAndSpanishTheDialogShowsItsEnglishCaptions) {
-    for (int offset : {10000, 20000}) {
-        LanguageOffset = offset;
+// In French and Spanish every caption is the language's; the language box
+// names the languages in it and OK keeps the stored English name.
+TEST_F(FormPreferencesTest, InFrenchAndSpanishTheDialogSpeaksTheirLanguage) {
+    const struct {
+        qint16 offset;
+        const char *title;
+        const char *communications;
+        const char *polling;
+        const char *french;
+    } cases[] = {
+        {10000, "Préférences", "Communications", "Utiliser Veldra comme générateur d'images en ligne", "Français"},
+        {20000, "Preferencias", "Comunicaciones", "Usar Veldra como generador de imágenes en línea", "Francés"},
+    };
+    for (const auto &c : cases) {
+        LanguageOffset = c.offset;
+        Preferences.LangName = QStringLiteral("french");
         BoxRecorder boxes;
         FormPreferences dialog;
-        EXPECT_TRUE(boxes.boxes.isEmpty()) << offset;
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
-        EXPECT_EQ(dialog.tabPreferences->tabText(4), QStringLiteral("Communications"));
-        EXPECT_EQ(dialog.CheckBox("chkComPolling")->text(), QStringLiteral("Use Veldra as online image generator"));
-        EXPECT_EQ(dialog.cmbLanguage->itemText(2), QStringLiteral("Spanish"));
-        EXPECT_EQ(dialog.cmdOK->text(), GetText(7420));  // the buttons' texts exist in every language
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << c.offset;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(dialog.tabPreferences->tabText(4), QString::fromUtf8(c.communications));
+        EXPECT_EQ(dialog.CheckBox("chkComPolling")->text(), QString::fromUtf8(c.polling));
+        EXPECT_EQ(dialog.cmbLanguage->currentText(), QString::fromUtf8(c.french));
+        EXPECT_EQ(dialog.cmbLanguage->count(), 3);
+        // Every caption is the table's text in the language.
+        for (const PreferenceRow &row : PreferenceRows()) {
+            const QWidget *captioned = dialog.Control(QString::fromLatin1(row.label ? row.label : row.control));
+            const QString shown = captioned->property("text").toString();
+            EXPECT_EQ(shown, GetText(row.captionId)) << row.control;
+        }
+        EXPECT_EQ(dialog.cmdOK->text(), GetText(7420));
         dialog.cmdOK_Click();
-        EXPECT_EQ(dialog.result(), QDialog::Accepted) << offset;
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.offset;
+        EXPECT_EQ(Preferences.LangName, QStringLiteral("French"));
     }
 }
 

@@ -71,12 +71,13 @@ TEST_F(FormToolbarsTest, CancelSavesNothing) {
     EXPECT_EQ(Preferences.ShowButtonBar, QStringLiteral("Y"));
 }
 
-TEST_F(FormToolbarsTest, OpensInFrenchWithItsDesignedTexts) {
-    LanguageOffset = 10000;  // the string table has no French texts for this dialog
+TEST_F(FormToolbarsTest, OpensInFrench) {
+    LanguageOffset = 10000;
     FormToolbars dialog;
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Toolbars"));
-    EXPECT_EQ(dialog.lstTools->item(1)->text(), QStringLiteral("Process Tools"));
-    EXPECT_EQ(dialog.cmdOK->text(), GetText(7420));  // French "OK" exists
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Barres d'outils"));
+    EXPECT_EQ(dialog.lstTools->item(1)->text(), QStringLiteral("Outils de traitement"));
+    EXPECT_EQ(dialog.chkHideTools->text(), QStringLiteral("Afficher les barres d'outils"));
+    EXPECT_EQ(dialog.cmdOK->text(), GetText(7420));
 }
 
 }  // namespace

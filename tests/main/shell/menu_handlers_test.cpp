@@ -784,6 +784,48 @@ TEST_F(ViewerHandlers, AViewersReasonIsItsLastLineAndASettingChangeTellsAgain) {
     EXPECT_EQ(messages.messages.size(), 2);
 }
 
+// The box of a viewer that could not open the table speaks the interface
+// language; the viewer's own words stay as it wrote them.
+TEST_F(ViewerHandlers, AViewersBoxSpeaksTheInterfaceLanguage) {
+    ForgetToldViewers();
+    const auto forget = qScopeGuard([] {
+        ForgetToldViewers();
+        SetLanguageOffset(QStringLiteral("English"));
+    });
+    const struct {
+        const char *language;
+        const char *written;
+        const char *crashed;
+    } cases[] = {
+        {"French",
+         "a été écrit, mais la visionneuse de statistiques xdg-open n'a pas pu l'ouvrir :",
+         "xdg-open s'est arrêté anormalement."},
+        {"Spanish",
+         "se escribió, pero el visor de estadísticas xdg-open no pudo abrirlo:",
+         "xdg-open terminó de forma anormal."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        ForgetToldViewers();
+        messages.messages.clear();
+        opener("xdg-open", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
+        statistics(QStringLiteral("avg.xlsx"));
+        ASSERT_EQ(messages.messages.size(), 1);
+        const QString told = messages.messages[0].text;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.written))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith("xdg-open: no method available for opening '" + data.filePath("avg.xlsx") + "'"))
+            << told.toStdString();
+        opener("xdg-open", "exit 0");
+        statistics(QStringLiteral("ok.xlsx"));
+        opener("xdg-open", "kill -SEGV $$");
+        statistics(QStringLiteral("range.xlsx"));
+        ASSERT_EQ(messages.messages.size(), 2);
+        EXPECT_TRUE(messages.messages[1].text.endsWith(QString::fromUtf8(c.crashed)))
+            << messages.messages[1].text.toStdString();
+    }
+}
+
 // The map drawing commands hand nothing on while the map exists (an empty
 // name counts as existing) and is not to be appended to.
 TEST_F(Handlers, MapDrawingRefusesAnExistingMapUnlessAppending) {

@@ -60,9 +60,7 @@ TEST(MenuTable, MenuBarAccessKeysDifferInEveryLanguage) {
 }
 
 // An item's designed caption is the English text of its caption id, so the
-// captions of every language follow from the id; the items without an id
-// keep their designed caption in every language: View > Select and View >
-// Pan > Dynamic.
+// captions of every language follow from the id; every item has one.
 TEST(MenuTable, CaptionsAreTheStringTablesTexts) {
     LanguageOffset = kOffsetEnglish;
     QSet<QString> withoutId;
@@ -76,7 +74,7 @@ TEST(MenuTable, CaptionsAreTheStringTablesTexts) {
         EXPECT_NO_THROW(GetText(qint16(row.textId + kOffsetFrench))) << row.name;
         EXPECT_NO_THROW(GetText(qint16(row.textId + kOffsetSpanish))) << row.name;
     }
-    EXPECT_EQ(withoutId, (QSet<QString>{"MenuViewSelect &Select", "MenuViewPanDyn &Dynamic"}));
+    EXPECT_TRUE(withoutId.isEmpty()) << QStringList(withoutId.values()).join(u' ').toStdString();
 }
 
 // The record of the command that menu item `name` runs; null for none.

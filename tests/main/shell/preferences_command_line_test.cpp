@@ -82,7 +82,7 @@ TEST_F(PreferencesCommandLine, WindowSizeAndLanguageAreStoredAndTheNextStartIsIn
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
 
     // The next start: French menus, and the dialog shows what was stored,
-    // under its English captions.
+    // under its French captions.
     InitPreferences(Preferences);
     run(QStringLiteral("x"));
     EXPECT_EQ(LanguageOffset, 10000);
@@ -90,10 +90,10 @@ TEST_F(PreferencesCommandLine, WindowSizeAndLanguageAreStoredAndTheNextStartIsIn
     EXPECT_NE(menuFile, QStringLiteral("&File"));
     Preferences.StatsApplication.clear();  // the desktop's opener may be missing here
     FormPreferences dialog;
-    EXPECT_EQ(dialog.tabPreferences->tabText(2), QStringLiteral("Window"));
+    EXPECT_EQ(dialog.tabPreferences->tabText(2), QStringLiteral("Fenêtre"));
     EXPECT_EQ(dialog.TextBox(QStringLiteral("txtWindowWidth"))->text(), QStringLiteral("320"));
     EXPECT_EQ(dialog.TextBox(QStringLiteral("txtMarginY2"))->text(), QStringLiteral("4"));
-    EXPECT_EQ(dialog.cmbLanguage->currentText(), QStringLiteral("French"));
+    EXPECT_EQ(dialog.cmbLanguage->currentText(), QStringLiteral("Français"));
     EXPECT_TRUE(dialog.CheckBox(QStringLiteral("chkSaveParameters"))->isChecked());
     dialog.cmdOK_Click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

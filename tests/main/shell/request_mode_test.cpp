@@ -1572,7 +1572,8 @@ TEST_P(RequestsInEachLanguage, AClickOnTheStatusLineWhileNothingRunsStopsNothing
 // A name that names no command of the program (the console's short form
 // "P I A", say, which the main program does not take) halts the request
 // without a question, and the halt report, in the interface language,
-// names it: "Batch file execution halted", then "Command = " and the name.
+// names it: "Batch file execution halted", then "Command = " (in the
+// language) and the name.
 TEST_P(RequestsInEachLanguage, AnUnknownNameIsNamedInTheHaltReport) {
     Preferences.LangName = QString::fromLatin1(GetParam());
     SavePreferences();
@@ -1582,8 +1583,8 @@ TEST_P(RequestsInEachLanguage, AnUnknownNameIsNamedInTheHaltReport) {
         request("unknown.req", name + ", \"a.img, b.img, c.img\"\r\n");
         tick();
         EXPECT_EQ(answer("unknown"),
-                  "1\r\n" + GetText(8400).toUtf8() + " " + GetText(8598).toUtf8() + "\r\nCommand = " + name + "\r\n" +
-                      GetText(8401).toUtf8() + " FormMain.BatchRun\r\n\r\n");
+                  "1\r\n" + GetText(8400).toUtf8() + " " + GetText(8598).toUtf8() + "\r\n" + GetText(9152).toUtf8() +
+                      name + "\r\n" + GetText(8401).toUtf8() + " FormMain.BatchRun\r\n\r\n");
         QFile::remove(out.filePath("unknown.ans"));
     }
     EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
