@@ -24,6 +24,10 @@ namespace engine {
 namespace {
 
 constexpr const char *kRoutine = "pix_proc.pix_project";
+// Output bytes after which the written rows are handed to the disk (not
+// waited for), so that the sync before the output is put in place finds
+// less left to do.
+constexpr std::size_t kWritebackStep = std::size_t{1} << 20;
 // Output pixels of one block of rows handed to a thread.
 constexpr int kBlockPixels = 1 << 14;
 
@@ -89,22 +93,23 @@ private:
 };
 
 // The whole input in memory, its rows read when a thread first needs them
-// (each once, by position, so threads may read at the same time).
+// (each once, by position, so threads may read at the same time; the
+// memory is not cleared first, its pages are taken as the rows come).
 class SharedRows {
 public:
     SharedRows(const BinaryFile &file, int64_t row_bytes, int32_t height)
         : file_(file),
           row_bytes_(row_bytes),
-          data_(static_cast<std::size_t>(row_bytes * height)),
+          data_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(row_bytes * height))),
           loaded_(static_cast<std::size_t>(height)) {}
 
     // Row r, read first when it is not yet; null when the read fails, with
     // the read_at result in `error`.
     const uint8_t *row(int32_t r, int &error) {
         std::atomic<uint8_t> &loaded = loaded_[static_cast<std::size_t>(r)];
-        uint8_t *at = data_.data() + r * row_bytes_;
+        uint8_t *at = data_.get() + r * row_bytes_;
         if (loaded.load(std::memory_order_acquire)) return at;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutexes_[static_cast<std::size_t>(r) % kLocks]);
         if (!loaded.load(std::memory_order_relaxed)) {
             error = read_at(file_, at, static_cast<std::size_t>(row_bytes_), kOrbHeaderSize + r * row_bytes_);
             if (error != 0) return nullptr;
@@ -114,11 +119,15 @@ public:
     }
 
 private:
+    // Rows are read under one of these locks (row number modulo their
+    // count), so that threads read different rows at the same time.
+    static constexpr std::size_t kLocks = 64;
+
     const BinaryFile &file_;
     int64_t row_bytes_;
-    std::vector<uint8_t> data_;
+    std::unique_ptr<uint8_t[]> data_;
     std::vector<std::atomic<uint8_t>> loaded_;
-    std::mutex mutex_;
+    std::mutex mutexes_[kLocks];
 };
 
 // Copies the pixels of one output row from their input rows (row_of gives
@@ -253,6 +262,7 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
         }
     };
     std::vector<int32_t> wanted;
+    std::size_t written = 0, handed = 0;  // output bytes, and those handed to the disk
     const BlockFinish finish = [&](int64_t b, int slot) {
         if (!reported_read(std::exchange(read_result[static_cast<std::size_t>(slot)], 0))) return false;
         for (int i = 0; i < rows_of(b); ++i) {
@@ -286,6 +296,14 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
             if (!file_write_exactly(output, row, out_row_bytes)) {
                 show_error_box(with_reason("File write error", errno));
                 return false;
+            }
+            written += out_row_bytes;
+            if (written - handed >= kWritebackStep) {
+                handed = written;
+                if (!begin_writeback(output)) {
+                    show_error_box(with_reason("File write error", errno));
+                    return false;
+                }
             }
         }
         return true;

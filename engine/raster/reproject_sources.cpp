@@ -99,24 +99,6 @@ RowSources::RowSources(const MapProjection &out_grid, const MapProjection &in_gr
       in_height_(in_height),
       in_width_(in_width),
       usable_(out_grid.usable() && in_grid.usable()) {
-    const auto n = static_cast<std::size_t>(std::max(width, 0));
-    for (auto *v : {&point_row_,
-                    &point_column_,
-                    &latitude_,
-                    &longitude_,
-                    &batch_columns_,
-                    &batch_x_,
-                    &batch_latitude_,
-                    &batch_longitude_})
-        v->resize(n);
-    for (auto *v : {&difference_row_, &difference_column_, &difference_weight_}) v->reserve(n);
-    placed_.resize(n);
-    batch_ok_.resize(n);
-    unsettled_.resize(n);
-    todo_.reserve(n);
-    points_.reserve(n);
-    segments_.reserve(n);
-    next_.reserve(n);
     if (!usable_ || width <= 0) return;
     double breaks[kMaxBreaks];
     const int found = out_.column_breaks(width, breaks, kMaxBreaks);
@@ -134,6 +116,29 @@ RowSources::RowSources(const MapProjection &out_grid, const MapProjection &in_gr
             if (c >= 0 && c <= width - 1) ends_.push_back(static_cast<int32_t>(c));
     std::sort(ends_.begin(), ends_.end());
     ends_.erase(std::unique(ends_.begin(), ends_.end()), ends_.end());
+}
+
+// The working memory, taken on the first row (by the thread that works on
+// it), for rows of width_ pixels.
+void RowSources::allocate() {
+    const auto n = static_cast<std::size_t>(width_);
+    for (auto *v : {&point_row_,
+                    &point_column_,
+                    &latitude_,
+                    &longitude_,
+                    &batch_columns_,
+                    &batch_x_,
+                    &batch_latitude_,
+                    &batch_longitude_})
+        v->resize(n);
+    for (auto *v : {&difference_row_, &difference_column_, &difference_weight_}) v->reserve(n);
+    placed_.resize(n);
+    batch_ok_.resize(n);
+    unsettled_.resize(n);
+    todo_.reserve(n);
+    points_.reserve(n);
+    segments_.reserve(n);
+    next_.reserve(n);
 }
 
 void RowSources::project_points(int row, const int32_t *points, int count) {
@@ -390,6 +395,7 @@ void RowSources::find(int row, int32_t *rows, int32_t *columns) {
         exact_ += width_;
         return;
     }
+    if (placed_.empty()) allocate();
     // The starting lattice and the midpoints of its segments.
     segments_.clear();
     todo_.clear();

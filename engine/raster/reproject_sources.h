@@ -62,6 +62,7 @@ private:
         int mid() const { return a + (b - a) / 2; }
     };
 
+    void allocate();
     void project_points(int row, const int32_t *points, int count);
     void project_exactly(int row, const int32_t *points, int count, int32_t *rows, int32_t *columns);
     void list_points();
