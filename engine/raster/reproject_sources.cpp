@@ -257,7 +257,9 @@ bool RowSources::noise(const Segment &s, double &row_noise, double &column_noise
     }
     double iteration = 0;
     for (int c : {s.a, s.mid(), s.b}) iteration = std::max(iteration, out_.inverse_error(row_, c));
-    const double cosine = std::cos(projection::rad(std::min(most_lat + kWideStep, 89.9)));
+    // The pixels between the points lie within a degree of their latitudes
+    // (closer to a pole the longitude's steps would be too wide).
+    const double cosine = std::cos(projection::rad(std::min(most_lat + 1, kPolar + 1)));
     const double d_lat = kAngleRelative * (most_lat + 360) + iteration;
     const double d_lon = kAngleRelative * (most_lon + 360) + iteration / cosine;
     const MapGrid &g = in_.grid();
