@@ -28,8 +28,10 @@ constexpr const char *kRoutine = "pix_proc.pix_project";
 // waited for), so that the sync before the output is put in place finds
 // less left to do.
 constexpr std::size_t kWritebackStep = std::size_t{1} << 20;
-// Output pixels of one block of rows handed to a thread.
-constexpr int kBlockPixels = 1 << 14;
+// Output pixels of one block of rows handed to a thread: with the positions
+// interpolated a block is worked in about a millisecond, and smaller ones
+// spend much of it handing blocks over.
+constexpr int kBlockPixels = 1 << 16;
 
 // Rows of the input kept in memory: a fixed number of slots, each holding
 // one row; a row is read from the file once while it stays in a slot.

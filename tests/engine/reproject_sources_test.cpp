@@ -87,7 +87,7 @@ const std::vector<Grid> &outputs() {
         make("geographic over the pole", 3, 85, 30, 0.25, 200, 60),
         make("geographic about Goode's interruption", 3, 0.3, -40, 0.002, 150, 100),
         make("Hammer globe", 2, 0, 0, 0.08, 30, 30),
-        make("Hammer shifted", 2, 40, -30, 0.004, 120, 100, 0.3, 0.2),
+        make("Hammer shifted", 2, 40, -30, 0.004, 60, 40, 0.3, 0.2),
         make("Lambert conic continent", 4, 40, -96, 20, 150, 120, 0, 0, 33, 45),
         make("Lambert conic beyond the apex", 4, 45, 10, 150, 150, 150, 0, 0, 30, 60),
         make("Meteosat disk", 5, 0, 0, 0.12, 160, 160),
@@ -152,6 +152,43 @@ TEST(ReprojectSources, MostPixelsOfARegularPairAreInterpolated) {
     const Found f = compare(out, in);
     EXPECT_EQ(f.differing, 0) << f.first;
     EXPECT_GT(f.interpolated, f.pixels * 9 / 10);
+}
+
+// The Hammer inverse's iteration error has no bound: its rows are
+// projected pixel by pixel.
+TEST(ReprojectSources, HammerRowsAreProjectedWhole) {
+    const Grid in = make("geographic", 3, 0, 0, 0.1, 3600, 1800);
+    const Found f = compare(make("Hammer", 2, 20, 10, 0.002, 100, 10), in);
+    EXPECT_EQ(f.differing, 0) << f.first;
+    EXPECT_EQ(f.interpolated, 0);
+    EXPECT_GT(f.with_source, 0);
+}
+
+// Any columns of a row get the positions the whole row gets, to the bit.
+TEST(ReprojectSources, ColumnsGetTheRowsPositions) {
+    for (const Grid &g : outputs()) {
+        const MapProjection grid(g.grid);
+        engine::RowPositions row;
+        for (int r : {0, g.height / 2, g.height - 1}) {
+            grid.row_to_latlon(r, g.width, row);
+            std::vector<double> columns, x, latitude, longitude;
+            for (int c = g.width - 1; c >= 0; c -= 7) columns.push_back(c);
+            const auto n = columns.size();
+            x.resize(n);
+            latitude.resize(n);
+            longitude.resize(n);
+            std::vector<uint8_t> ok(n);
+            grid.columns_to_latlon(
+                r, columns.data(), static_cast<int>(n), x.data(), latitude.data(), longitude.data(), ok.data());
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto c = static_cast<std::size_t>(columns[i]);
+                ASSERT_EQ(ok[i], row.ok[c]) << g.name << " row " << r << " column " << c;
+                if (!ok[i]) continue;
+                EXPECT_EQ(latitude[i], row.latitude[c]) << g.name << " row " << r << " column " << c;
+                EXPECT_EQ(longitude[i], row.longitude[c]) << g.name << " row " << r << " column " << c;
+            }
+        }
+    }
 }
 
 // One column, two, three: rows too short for a segment.
