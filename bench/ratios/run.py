@@ -19,14 +19,19 @@ Measures:
   - the reprojection of a 4000 x 4000 geographic image into a Lambert
     azimuthal grid against `gdalwarp -r near`, with and without
     `-multi -wo NUM_THREADS=<cores>`; its output 100 % identical to exact
-    `gdalwarp -et 0`;
+    `gdalwarp -et 0`; beside the wall times, the CPU times (all threads)
+    against the single-threaded `gdalwarp -r near`, and the share of pixels
+    the engine projected exactly (the lattice it interpolates from, and the
+    pixels its error bound left to the exact projection), from
+    `reproject_bench --share`;
   - the TORVA grid of 2,000 stations onto 1000 x 1000 nodes against
     `gdal_grid -a invdistnn` with its default threads; the grid identical on
     one thread and on all;
   - the speed-up from one thread (VELDRA_THREADS=1) to all the cores given,
     for series AVG, NDVI and the reprojection.
 Prints the cores and the load of the machine before and after: the
-machines are shared, so only the ratios of one run count.
+machines are shared, so only the ratios of one run count. A time is the
+process's wall time; a CPU time its user and system time (all threads).
 
 usage: run.py [--build build] [--data bench/out/ratios] [--cores 0,1,2,3]
               [--pairs 5]
@@ -121,30 +126,46 @@ class Bench:
 
     @staticmethod
     def once(job):
+        """Runs a job; its wall time and its CPU time (user and system, all threads), in seconds."""
         start = time.perf_counter()
         # A peer's output (cat's) goes to /dev/null; the engine's few lines are read for its errors.
-        r = subprocess.run(job["args"], env=job["env"], cwd=job["cwd"],
-                           stdout=subprocess.PIPE if job["engine"] else subprocess.DEVNULL,
-                           stderr=subprocess.STDOUT if job["engine"] else None)
+        process = subprocess.Popen(job["args"], env=job["env"], cwd=job["cwd"],
+                                   stdout=subprocess.PIPE if job["engine"] else subprocess.DEVNULL,
+                                   stderr=subprocess.STDOUT if job["engine"] else None)
+        said = process.stdout.read().decode("latin-1") if job["engine"] else ""
+        # taskset runs the program in its own process, so the usage is the program's.
+        _, status, usage = os.wait4(process.pid, 0)
         seconds = time.perf_counter() - start
-        said = r.stdout.decode("latin-1") if job["engine"] else ""
-        if r.returncode != 0 or "ERROR" in said:
+        process.returncode = os.waitstatus_to_exitcode(status)
+        if process.stdout:
+            process.stdout.close()
+        if process.returncode != 0 or "ERROR" in said:
             sys.exit("failed: %s\n%s" % (" ".join(job["args"]), said))
-        return seconds
+        return seconds, usage.ru_utime + usage.ru_stime
 
     def pair(self, ours, theirs):
-        """Median times of both and the median of the pairs' ratios."""
+        """Median wall times of both and the median of the pairs' ratios; the same of the CPU times."""
         self.once(ours)
         self.once(theirs)
         a, b = [], []
         for _ in range(self.pairs):
             a.append(self.once(ours))
             b.append(self.once(theirs))
-        return statistics.median(a), statistics.median(b), statistics.median(x / y for x, y in zip(a, b))
 
-    def row(self, measure, ours, theirs, goal, same=None, speedup=False):
-        """Prints one measure; with speedup the ratio is the peer's time over ours (one thread over all)."""
-        t_ours, t_theirs, ratio = self.pair(ours, theirs)
+        def medians(k):
+            return (statistics.median(x[k] for x in a), statistics.median(y[k] for y in b),
+                    statistics.median(x[k] / y[k] for x, y in zip(a, b)))
+        return medians(0), medians(1)
+
+    def row(self, measure, ours, theirs, goal, same=None, speedup=False, cpu_goal=None):
+        """Prints one measure; with speedup the ratio is the peer's time over ours (one thread over all).
+        With cpu_goal, a second line gives the CPU times of the same runs and their ratio."""
+        (t_ours, t_theirs, ratio), (c_ours, c_theirs, c_ratio) = self.pair(ours, theirs)
+        if cpu_goal is not None:
+            self.report(measure, t_ours, t_theirs, ratio, "<= %g" % goal, ratio <= goal, same)
+            self.report("  CPU time, all threads, of the same runs", c_ours, c_theirs, c_ratio, "<= %g" % cpu_goal,
+                        c_ratio <= cpu_goal, None)
+            return
         if speedup:
             ratio = 1 / ratio
             met = goal is None or ratio >= goal
@@ -274,11 +295,18 @@ def reprojection(bench, data, size=4000):
         same = "%.4f %% identical to -et 0" % (100 * agree)
         bench.all_good &= agree == 1.0
         label = "reprojection %d x %d to Lambert azimuthal" % (size, size)
-        bench.row(label + ", against gdalwarp -r near", engine, warp(), 0.6, same)
+        bench.row(label + ", against gdalwarp -r near", engine, warp(), 0.3, same, cpu_goal=1.0)
         bench.row(label + ", against gdalwarp -multi (%d threads)" % len(bench.cores), engine,
-                  warp("-multi", "-wo", "NUM_THREADS=%d" % len(bench.cores)), 1.0, same)
+                  warp("-multi", "-wo", "NUM_THREADS=%d" % len(bench.cores)), 0.5, same)
         bench.row(label + ", speed-up from 1 to %d threads" % len(bench.cores), engine,
                   bench.engine(words, threads=1), None, speedup=True)
+        tool = os.path.join(os.path.dirname(bench.program), "reproject_bench")
+        if os.access(tool, os.X_OK):
+            said = subprocess.run([tool, "--share", source, reference, os.path.join(work, "share.img")],
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT).stdout.decode("latin-1")
+            print("  " + said.strip(), flush=True)
+        else:
+            print("  no %s: the share of exactly projected pixels is not measured" % tool, flush=True)
 
 
 def torva(bench, data, nodes=1000, stations=2000, nearest=12, distance_km=5.0, radius_km=300.0):

@@ -3,23 +3,86 @@
 // pixels, by the engine ("PROCESS REPROJECT") and by gdalwarp doing the same
 // nearest-neighbour resampling. GDAL reads the very same file through a VRT
 // (raw band after the 512-byte header) with the matching PROJ definitions.
-// Prints both times, their ratio and how many output pixels agree.
+// Prints both times, their ratio and how many output pixels agree, the CPU
+// times (all threads) and their ratio, and the share of pixels the engine
+// projected exactly (the lattice it interpolates from, and the pixels the
+// interpolation's error bound left to the exact projection).
 //
 // Usage: reproject_bench WORK_DIRECTORY
+//        reproject_bench --share INPUT REFERENCE OUTPUT
+// The second form reprojects once and prints the share alone.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/pending_error.h"
 #include "image/orb_header.h"
 #include "peer_timing.h"
+#include "raster/reproject.h"
 #include "toplevel/interpreter.h"
 
 namespace {
 
 constexpr int kSize = 2000;
+
+// CPU seconds (user and system) of this process's threads, or of its
+// children that have ended.
+double cpu_seconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    auto seconds = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+struct Times {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+// The shortest wall time and the least CPU time of `rounds` runs, the CPU
+// counted for `who` (RUSAGE_SELF or RUSAGE_CHILDREN).
+template <typename F>
+Times best_times(int rounds, int who, F work) {
+    Times best;
+    for (int i = 0; i < rounds; ++i) {
+        const double cpu = cpu_seconds(who);
+        best.wall = std::min(best.wall, bench::best_seconds(1, work));
+        best.cpu = std::min(best.cpu, cpu_seconds(who) - cpu);
+    }
+    return best;
+}
+
+// Reprojects once and tells how the pixels' sources were found; false
+// with the engine's message when it fails.
+bool tally_of(const std::string &input, const std::string &reference, const std::string &output,
+              engine::ReprojectTally &tally) {
+    engine::BinaryFile in, ref, out;
+    if (!engine::OpenFile(in, input, engine::kRead) || !engine::OpenFile(ref, reference, engine::kRead) ||
+        !engine::OpenFile(out, output, engine::kCreate))
+        return false;
+    engine::pix_project(in, ref, out, engine::kReprojectRowBudget, &tally);
+    engine::CloseFile(out);
+    engine::CloseFile(ref);
+    engine::CloseFile(in);
+    return engine::dll_status() == 1;
+}
+
+void print_share(const engine::ReprojectTally &t) {
+    const double all = static_cast<double>(t.pixels);
+    std::printf(
+        "exact projection for %.2f %% of the pixels (lattice %.2f %%, near a rounding boundary or "
+        "without a bound %.2f %%)\n",
+        100.0 * static_cast<double>(t.lattice + t.exact) / all,
+        100.0 * static_cast<double>(t.lattice) / all,
+        100.0 * static_cast<double>(t.exact) / all);
+}
 
 void write_image(const std::string &path, const engine::OrbHeader &h, const std::vector<uint8_t> &pixels) {
     engine::OrbHeaderBytes bytes = engine::hdr_encode(h);
@@ -38,8 +101,17 @@ std::vector<uint8_t> read_pixels(const std::string &path, std::size_t offset) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 5 && std::string(argv[1]) == "--share") {
+        engine::ReprojectTally tally;
+        if (!tally_of(argv[2], argv[3], argv[4], tally)) {
+            std::fprintf(stderr, "engine: %s\n", engine::dll_error_message().c_str());
+            return 1;
+        }
+        print_share(tally);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: reproject_bench WORK_DIRECTORY\n");
+        std::fprintf(stderr, "usage: reproject_bench WORK_DIRECTORY | --share INPUT REFERENCE OUTPUT\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -109,20 +181,26 @@ int main(int argc, char **argv) {
                                      "INIT_DEST=0"};
 
     const int rounds = 3;
-    double engine_s = bench::best_seconds(
-        rounds, [&] { engine::interpretfunction("PROCESS REPROJECT", input + ", " + reference + ", " + ours); });
+    const Times engine_t = best_times(rounds, RUSAGE_SELF, [&] {
+        engine::interpretfunction("PROCESS REPROJECT", input + ", " + reference + ", " + ours);
+    });
     if (engine::dll_status() != 1) {
+        std::fprintf(stderr, "engine: %s\n", engine::dll_error_message().c_str());
+        return 1;
+    }
+    engine::ReprojectTally tally;
+    if (!tally_of(input, reference, dir + "/tally.img", tally)) {
         std::fprintf(stderr, "engine: %s\n", engine::dll_error_message().c_str());
         return 1;
     }
     struct Peer {
         const char *what;
         std::vector<std::string> extra;
-        double seconds = 0;
+        Times t;
         long agree = 0;
     };
-    Peer peers[] = {{"gdalwarp -r near -et 0 (exact)", {"-et", "0"}},
-                    {"gdalwarp -r near (default, approximate transformer)", {}}};
+    Peer peers[] = {{"gdalwarp -r near -et 0 (exact)", {"-et", "0"}, {}, 0},
+                    {"gdalwarp -r near (default, approximate transformer)", {}, {}, 0}};
     std::vector<uint8_t> mine = read_pixels(ours, 512);
     for (Peer &p : peers) {
         std::vector<std::string> args = warp;
@@ -130,7 +208,7 @@ int main(int argc, char **argv) {
         args.push_back(vrt);
         args.push_back(theirs);
         bool ok = true;
-        p.seconds = bench::best_seconds(rounds, [&] { ok = ok && bench::run(args); });
+        p.t = best_times(rounds, RUSAGE_CHILDREN, [&] { ok = ok && bench::run(args); });
         if (!ok) {
             std::fprintf(stderr, "gdalwarp failed\n");
             return 1;
@@ -145,12 +223,18 @@ int main(int argc, char **argv) {
         kSize,
         kSize,
         rounds);
-    std::printf("  engine PROCESS REPROJECT: %8.3f s\n", engine_s);
+    std::printf("  engine PROCESS REPROJECT: %8.3f s (CPU %.3f s)\n", engine_t.wall, engine_t.cpu);
     for (const Peer &p : peers)
-        std::printf("  %-52s %8.3f s   engine / gdalwarp = %5.2f   identical pixels %.4f%%\n",
-                    p.what,
-                    p.seconds,
-                    engine_s / p.seconds,
-                    100.0 * static_cast<double>(p.agree) / total);
+        std::printf(
+            "  %-52s %8.3f s   engine / gdalwarp = %5.2f   CPU %.3f s, engine / gdalwarp = %5.2f   "
+            "identical pixels %.4f%%\n",
+            p.what,
+            p.t.wall,
+            engine_t.wall / p.t.wall,
+            p.t.cpu,
+            engine_t.cpu / p.t.cpu,
+            100.0 * static_cast<double>(p.agree) / total);
+    std::printf("  engine: ");
+    print_share(tally);
     return 0;
 }

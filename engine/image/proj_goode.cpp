@@ -114,4 +114,25 @@ bool goode_inverse(const MapGrid &, const ProjectionConstants &, double x, doubl
     return finite(latitude, longitude);
 }
 
+// The edges of the columns of lobes: the lobe, and with it the central
+// meridian, changes there, and the gaps between lobes lie about them.
+int goode_inverse_breaks(const MapGrid &, double x_low, double x_high, double *x, int capacity) {
+    int count = 0;
+    for (double bound : kColumnBounds) count = add_break(R * bound, x_low, x_high, x, count, capacity);
+    return count;
+}
+
+// The forward changes lobe at the columns' edges and at the bands' (the
+// equator among them), and wraps beyond the half turn either side.
+bool goode_forward_breaks(const MapGrid &, double lat_low, double lat_high, double lon_low, double lon_high) {
+    const double lambda_low = rad(lon_low), lambda_high = rad(lon_high);
+    if (lambda_low <= -kPi || lambda_high >= kPi) return true;
+    for (double bound : kColumnBounds)
+        if (bound >= lambda_low && bound <= lambda_high) return true;
+    const double phi_low = rad(lat_low), phi_high = rad(lat_high);
+    for (double band : {-kBandLatitude, 0.0, kBandLatitude})
+        if (band >= phi_low && band <= phi_high) return true;
+    return false;
+}
+
 }  // namespace engine::projection

@@ -106,6 +106,18 @@ bool hammer_secant(const MapGrid &g, double x, double y, double &latitude, doubl
 
 }  // namespace
 
+// The secant iteration may wander far before it settles (longitudes of
+// 10^9 degrees and more), and the point it then settles on carries the
+// rounding of that far longitude: measured against the closed form, 1e-5
+// degree off near the map's rim, and no bound holds in general.
+double hammer_inverse_error(const MapGrid &, const ProjectionConstants &, double, double) { return HUGE_VAL; }
+
+// The forward is singular where the longitude lies a whole turn from the
+// centre (on the equator): it and what lies beyond count as a break.
+bool hammer_forward_breaks(const MapGrid &g, double, double, double lon_low, double lon_high) {
+    return lon_low - g.long_center <= -270 || lon_high - g.long_center >= 270;
+}
+
 bool hammer_inverse(const MapGrid &g, const ProjectionConstants &, double x, double y, double &latitude,
                     double &longitude) {
     if (hammer_secant(g, x, y, latitude, longitude)) return true;

@@ -26,6 +26,15 @@ bool lamaz_forward_k(const MapGrid &g, const ProjectionConstants &, double latit
     return finite(x, y);
 }
 
+// The point opposite the centre is singular (the whole rim of the map): a
+// box within two degrees of it counts as a break.
+bool lamaz_forward_breaks(const MapGrid &g, double lat_low, double lat_high, double lon_low, double lon_high) {
+    constexpr double kNear = 2;
+    const double lat = -g.lat_center;
+    if (lat < lat_low - kNear || lat > lat_high + kNear) return false;
+    return std::fabs(lat) > 90 - 2 * kNear || meridian_within(g.long_center + 180, lon_low - kNear, lon_high + kNear);
+}
+
 namespace {
 
 // The inverse along a line of equal y: what depends on the grid and on y

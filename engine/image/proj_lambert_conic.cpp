@@ -36,6 +36,14 @@ bool lambert_conic_forward(const MapGrid &g, const ProjectionConstants &k, doubl
     return finite(x, y);
 }
 
+// The latitude's iteration stops when a step is below kLatitudeTolerance;
+// each step is at most e^2 times the one before, so the latitude lies
+// within e^2 / (1 - e^2) of that tolerance of its limit (3.9e-6 degree,
+// as measured); twice that, and the longitude in closed form.
+double lambert_conic_inverse_error(const MapGrid &, const ProjectionConstants &, double, double) {
+    return deg(2 * kLatitudeTolerance * e * e / (1 - e * e));
+}
+
 bool lambert_conic_inverse(const MapGrid &g, const ProjectionConstants &k, double x, double y, double &latitude,
                            double &longitude) {
     double s = sign(k.n);

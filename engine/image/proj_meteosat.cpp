@@ -3,6 +3,7 @@
 // processing.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "projection_math.h"
 
@@ -64,6 +65,25 @@ bool meteosat_inverse(const MapGrid &g, const ProjectionConstants &, double x, d
     latitude = std::atan(kInverseRatio * std::tan(arcsine(pz / kPolarRadius))) * kRadToDegM + g.lat_center;
     longitude = std::atan(py / px) * kRadToDegM + g.long_center;
     return finite(latitude, longitude);
+}
+
+// The scan angles whose tangent has a pole: the disk's points repeat
+// beyond each of them, so that a line of equal y has runs of points with
+// a position between them.
+int meteosat_inverse_breaks(const MapGrid &, double x_low, double x_high, double *x, int capacity) {
+    const double half_turn = std::numbers::pi / kDegToRadM;  // scan degrees between poles
+    const double first = std::ceil(x_low / half_turn - 0.5), last = std::floor(x_high / half_turn - 0.5);
+    if (!(last >= first)) return 0;
+    if (last - first >= capacity) return capacity + 1;
+    int count = 0;
+    for (double k = first; k <= last; ++k) count = add_break((k + 0.5) * half_turn, x_low, x_high, x, count, capacity);
+    return count;
+}
+
+// The clamp bends the forward at its edges.
+bool meteosat_forward_breaks(const MapGrid &g, double lat_low, double lat_high, double lon_low, double lon_high) {
+    return lat_low - g.lat_center <= -kClamp || lat_high - g.lat_center >= kClamp ||
+           lon_low - g.long_center <= -kClamp || lon_high - g.long_center >= kClamp;
 }
 
 }  // namespace engine::projection

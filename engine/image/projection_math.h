@@ -49,6 +49,34 @@ inline double cone_t(double phi, double e) {
 
 ProjectionConstants no_constants(const MapGrid &grid);
 
+// The breaks of the inverse along a line of equal y, and of the forward
+// (ProjectionInverseBreaks, ProjectionForwardBreaks).
+int cone_inverse_breaks(const MapGrid &, double, double, double *, int);
+int meteosat_inverse_breaks(const MapGrid &, double, double, double *, int);
+int goode_inverse_breaks(const MapGrid &, double, double, double *, int);
+bool cone_forward_breaks(const MapGrid &, double, double, double, double);
+bool hammer_forward_breaks(const MapGrid &, double, double, double, double);
+bool meteosat_forward_breaks(const MapGrid &, double, double, double, double);
+bool lamaz_forward_breaks(const MapGrid &, double, double, double, double);
+bool goode_forward_breaks(const MapGrid &, double, double, double, double);
+
+// Whether the meridian, or one a whole number of turns from it, lies from
+// lon_low to lon_high (degrees).
+inline bool meridian_within(double meridian, double lon_low, double lon_high) {
+    return lon_high - lon_low >= 360 || lon_low + std::remainder(meridian - lon_low - 180, 360.0) + 180 <= lon_high;
+}
+
+// Appends x to the breaks when it lies from x_low to x_high; answers the
+// new count (x stored only below `capacity`).
+inline int add_break(double x, double x_low, double x_high, double *breaks, int count, int capacity) {
+    if (!(x >= x_low && x <= x_high)) return count;
+    if (count < capacity) breaks[count] = x;
+    return count + 1;
+}
+
+double hammer_inverse_error(const MapGrid &, const ProjectionConstants &, double, double);
+double lambert_conic_inverse_error(const MapGrid &, const ProjectionConstants &, double, double);
+
 bool geographic_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
 bool geographic_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
 bool hammer_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);

@@ -17,6 +17,20 @@ ProjectionConstants no_constants(const MapGrid &) {
     return k;
 }
 
+// Both cones have their apex at x = 0: the angle around it jumps there
+// behind the apex, and a line of equal y that passes the apex's hole (the
+// points beyond a pole, which have no position) has points with a position
+// on both sides of it.
+int cone_inverse_breaks(const MapGrid &, double x_low, double x_high, double *x, int capacity) {
+    return add_break(0.0, x_low, x_high, x, 0, capacity);
+}
+
+// Both cones open at the meridian opposite their centre, where the angle
+// around the apex wraps.
+bool cone_forward_breaks(const MapGrid &g, double, double, double lon_low, double lon_high) {
+    return lon_low - g.long_center <= -180 || lon_high - g.long_center >= 180;
+}
+
 }  // namespace projection
 
 namespace {
@@ -24,15 +38,58 @@ namespace {
 using namespace projection;
 
 // The projection codes of the header. Codes not listed (0, 1, 7, above 9)
-// have no projection.
+// have no projection. Goode's Newton steps on the Mollweide angle stop
+// below 1e-10 radian: its x and y stray by less than a millimetre.
 constexpr ProjectionEntry kProjections[] = {
-    {2, "Hammer Aitoff", no_constants, hammer_forward, hammer_inverse},
-    {3, "Geographic", no_constants, geographic_forward, geographic_inverse},
-    {4, "Lambert Conic", lambert_conic_setup, lambert_conic_forward, lambert_conic_inverse},
-    {5, "Meteosat", no_constants, meteosat_forward, meteosat_inverse},
-    {6, "Lambert Azimuthal", no_constants, lamaz_forward_k, lamaz_inverse_k, lamaz_inverse_row},
-    {8, "Albers Equal-Area Conic", albers_setup, albers_forward, albers_inverse},
-    {9, "Goodes Homolosine", no_constants, goode_forward, goode_inverse},
+    {.code = 2,
+     .name = "Hammer Aitoff",
+     .setup = no_constants,
+     .forward = hammer_forward,
+     .inverse = hammer_inverse,
+     .inverse_error = hammer_inverse_error,
+     .forward_breaks = hammer_forward_breaks},
+    {.code = 3,
+     .name = "Geographic",
+     .setup = no_constants,
+     .forward = geographic_forward,
+     .inverse = geographic_inverse},
+    {.code = 4,
+     .name = "Lambert Conic",
+     .setup = lambert_conic_setup,
+     .forward = lambert_conic_forward,
+     .inverse = lambert_conic_inverse,
+     .inverse_error = lambert_conic_inverse_error,
+     .inverse_breaks = cone_inverse_breaks,
+     .forward_breaks = cone_forward_breaks},
+    {.code = 5,
+     .name = "Meteosat",
+     .setup = no_constants,
+     .forward = meteosat_forward,
+     .inverse = meteosat_inverse,
+     .inverse_breaks = meteosat_inverse_breaks,
+     .forward_breaks = meteosat_forward_breaks},
+    {.code = 6,
+     .name = "Lambert Azimuthal",
+     .setup = no_constants,
+     .forward = lamaz_forward_k,
+     .inverse = lamaz_inverse_k,
+     .inverse_row = lamaz_inverse_row,
+     .forward_breaks = lamaz_forward_breaks},
+    {.code = 8,
+     .name = "Albers Equal-Area Conic",
+     .setup = albers_setup,
+     .forward = albers_forward,
+     .inverse = albers_inverse,
+     .inverse_breaks = cone_inverse_breaks,
+     .forward_breaks = cone_forward_breaks},
+    {.code = 9,
+     .name = "Goodes Homolosine",
+     .setup = no_constants,
+     .forward = goode_forward,
+     .inverse = goode_inverse,
+     .forward_error = 0.01,
+     .inverse_breaks = goode_inverse_breaks,
+     .forward_breaks = goode_forward_breaks},
 };
 
 // Results travel as 6-byte reals; values they cannot hold have no position.
@@ -100,21 +157,44 @@ void MapProjection::row_to_latlon(double row, int count, RowPositions &p) const 
     const auto n = static_cast<std::size_t>(std::max(count, 0));
     p.latitude.resize(n);
     p.longitude.resize(n);
-    p.ok.assign(n, 0);
+    p.ok.resize(n);
     p.x.resize(n);
+    for (std::size_t c = 0; c < n; ++c) p.x[c] = static_cast<double>(c);
+    columns_to_latlon(row, p.x.data(), count, p.x.data(), p.latitude.data(), p.longitude.data(), p.ok.data());
+}
+
+void MapProjection::columns_to_latlon(double row, const double *columns, int count, double *x, double *latitude,
+                                      double *longitude, uint8_t *ok) const {
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    std::fill(ok, ok + n, uint8_t{0});
     if (!usable()) return;
     const double y = (grid_.y_center - row) * grid_.dy;
-    for (std::size_t c = 0; c < n; ++c) p.x[c] = (static_cast<double>(c) - grid_.x_center) * grid_.dx;
+    for (std::size_t i = 0; i < n; ++i) x[i] = (columns[i] - grid_.x_center) * grid_.dx;
     if (entry_->inverse_row) {
-        if (std::isfinite(y))
-            entry_->inverse_row(
-                grid_, constants_, p.x.data(), y, count, p.latitude.data(), p.longitude.data(), p.ok.data());
+        if (std::isfinite(y)) entry_->inverse_row(grid_, constants_, x, y, count, latitude, longitude, ok);
     } else {
-        for (std::size_t c = 0; c < n; ++c)
-            p.ok[c] = finite(p.x[c], y) && entry_->inverse(grid_, constants_, p.x[c], y, p.latitude[c], p.longitude[c]);
+        for (std::size_t i = 0; i < n; ++i)
+            ok[i] = finite(x[i], y) && entry_->inverse(grid_, constants_, x[i], y, latitude[i], longitude[i]);
     }
-    for (std::size_t c = 0; c < n; ++c)
-        p.ok[c] = p.ok[c] && std::isfinite(p.x[c]) && to_real6_pair(p.latitude[c], p.longitude[c]);
+    for (std::size_t i = 0; i < n; ++i)
+        ok[i] = ok[i] && std::isfinite(x[i]) && to_real6_pair(latitude[i], longitude[i]);
+}
+
+double MapProjection::inverse_error(double row, double column) const {
+    if (!usable() || !entry_->inverse_error) return 0;
+    const double x = (column - grid_.x_center) * grid_.dx, y = (grid_.y_center - row) * grid_.dy;
+    return entry_->inverse_error(grid_, constants_, x, y);
+}
+
+int MapProjection::column_breaks(int width, double *columns, int capacity) const {
+    if (!usable() || !entry_->inverse_breaks || width <= 0) return 0;
+    const double x0 = (0 - grid_.x_center) * grid_.dx, x1 = (width - 1 - grid_.x_center) * grid_.dx;
+    if (!finite(x0, x1)) return 0;
+    const int found = entry_->inverse_breaks(grid_, std::min(x0, x1), std::max(x0, x1), columns, capacity);
+    const int kept = std::min(found, capacity);
+    for (int i = 0; i < kept; ++i) columns[i] = columns[i] / grid_.dx + grid_.x_center;
+    if (grid_.dx < 0) std::reverse(columns, columns + kept);
+    return found;
 }
 
 bool latlon_to_rowcol(const MapGrid &grid, double latitude, double longitude, double &row, double &column) {

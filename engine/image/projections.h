@@ -57,6 +57,24 @@ using ProjectionInverse = bool (*)(const MapGrid &grid, const ProjectionConstant
 using ProjectionInverseRow = void (*)(const MapGrid &grid, const ProjectionConstants &k, const double *x, double y,
                                       int count, double *latitude, double *longitude, uint8_t *ok);
 
+// How far the inverse's result at (x, y) may stray from the exact solution
+// of its formulas by its iteration's stopping rule: a bound of the
+// latitude's error and of the longitude's times the cosine of the
+// latitude, in degrees (infinite where none can be given).
+using ProjectionInverseError = double (*)(const MapGrid &grid, const ProjectionConstants &k, double x, double y);
+
+// The projected x, from x_low to x_high, of the vertical lines where the
+// inverse may jump along a line of equal y (a lobe's edge, a branch cut of
+// the cone's angle), or where the points that have a position stop being
+// one run of the line. At most `capacity` of them are stored, in rising
+// order; the count found is returned.
+using ProjectionInverseBreaks = int (*)(const MapGrid &grid, double x_low, double x_high, double *x, int capacity);
+// True when the forward may jump or bend (a lobe's edge, the meridian where
+// a cone opens, a clamp, a singular point) within the box of latitudes and
+// longitudes (degrees) given: away from such places it is smooth.
+using ProjectionForwardBreaks = bool (*)(const MapGrid &grid, double lat_low, double lat_high, double lon_low,
+                                         double lon_high);
+
 struct ProjectionEntry {
     uint8_t code;
     const char *name;
@@ -64,6 +82,16 @@ struct ProjectionEntry {
     ProjectionForward forward;
     ProjectionInverse inverse;
     ProjectionInverseRow inverse_row = nullptr;
+    // Null for an inverse in closed form.
+    ProjectionInverseError inverse_error = nullptr;
+    // How far the forward's iteration lets x and y stray from the exact
+    // solution (projected units; 0 for a closed form).
+    double forward_error = 0;
+    // Null where a line of equal y has no such place: along it the inverse
+    // is continuous and its points with a position are one run.
+    ProjectionInverseBreaks inverse_breaks = nullptr;
+    // Null where the forward is smooth everywhere.
+    ProjectionForwardBreaks forward_breaks = nullptr;
 };
 
 // The geographic positions of a row of pixels, and working memory.
@@ -96,6 +124,24 @@ public:
     // form for rows: the Lambert azimuthal's differs from the single point
     // by less than 1e-9 degree at a few points in ten thousand.
     void row_to_latlon(double row, int count, RowPositions &positions) const;
+    // The same for the pixels (row, columns[i]) of one row, each exactly
+    // as row_to_latlon gives it: `x` is working memory of `count` values
+    // (it may be `columns` itself, which it then overwrites).
+    void columns_to_latlon(double row, const double *columns, int count, double *x, double *latitude, double *longitude,
+                           uint8_t *ok) const;
+    // The columns (fractional, from 0 to `width` - 1, rising) of the
+    // inverse's breaks; at most `capacity` stored, the count returned.
+    int column_breaks(int width, double *columns, int capacity) const;
+    // Whether the forward may jump or bend within the box (degrees).
+    bool forward_breaks_within(double lat_low, double lat_high, double lon_low, double lon_high) const {
+        return usable() && entry_->forward_breaks &&
+               entry_->forward_breaks(grid_, lat_low, lat_high, lon_low, lon_high);
+    }
+    // The iterations' error bounds of the projection's table entry, for
+    // the pixel (row, column) (0 for a grid that is not usable or a form
+    // without iteration).
+    double inverse_error(double row, double column) const;
+    double forward_error() const { return usable() ? entry_->forward_error : 0; }
 
 private:
     MapGrid grid_;

@@ -18,13 +18,20 @@
 #include "common/thread_pool.h"
 #include "image/orb_header.h"
 #include "image/projections.h"
+#include "reproject_sources.h"
 
 namespace engine {
 namespace {
 
 constexpr const char *kRoutine = "pix_proc.pix_project";
-// Output pixels of one block of rows handed to a thread.
-constexpr int kBlockPixels = 1 << 14;
+// Output bytes after which the written rows are handed to the disk (not
+// waited for), so that the sync before the output is put in place finds
+// less left to do.
+constexpr std::size_t kWritebackStep = std::size_t{1} << 20;
+// Output pixels of one block of rows handed to a thread: with the positions
+// interpolated a block is worked in about a millisecond, and smaller ones
+// spend much of it handing blocks over.
+constexpr int kBlockPixels = 1 << 16;
 
 // Rows of the input kept in memory: a fixed number of slots, each holding
 // one row; a row is read from the file once while it stays in a slot.
@@ -88,22 +95,23 @@ private:
 };
 
 // The whole input in memory, its rows read when a thread first needs them
-// (each once, by position, so threads may read at the same time).
+// (each once, by position, so threads may read at the same time; the
+// memory is not cleared first, its pages are taken as the rows come).
 class SharedRows {
 public:
     SharedRows(const BinaryFile &file, int64_t row_bytes, int32_t height)
         : file_(file),
           row_bytes_(row_bytes),
-          data_(static_cast<std::size_t>(row_bytes * height)),
+          data_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(row_bytes * height))),
           loaded_(static_cast<std::size_t>(height)) {}
 
     // Row r, read first when it is not yet; null when the read fails, with
     // the read_at result in `error`.
     const uint8_t *row(int32_t r, int &error) {
         std::atomic<uint8_t> &loaded = loaded_[static_cast<std::size_t>(r)];
-        uint8_t *at = data_.data() + r * row_bytes_;
+        uint8_t *at = data_.get() + r * row_bytes_;
         if (loaded.load(std::memory_order_acquire)) return at;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutexes_[static_cast<std::size_t>(r) % kLocks]);
         if (!loaded.load(std::memory_order_relaxed)) {
             error = read_at(file_, at, static_cast<std::size_t>(row_bytes_), kOrbHeaderSize + r * row_bytes_);
             if (error != 0) return nullptr;
@@ -113,61 +121,53 @@ public:
     }
 
 private:
+    // Rows are read under one of these locks (row number modulo their
+    // count), so that threads read different rows at the same time.
+    static constexpr std::size_t kLocks = 64;
+
     const BinaryFile &file_;
     int64_t row_bytes_;
-    std::vector<uint8_t> data_;
+    std::unique_ptr<uint8_t[]> data_;
     std::vector<std::atomic<uint8_t>> loaded_;
-    std::mutex mutex_;
+    std::mutex mutexes_[kLocks];
 };
 
-// Rounds halves to even as nearbyint does in the default rounding mode,
-// for magnitudes below 2^51 (larger ones lie outside every image anyway).
-inline double round_even(double v) {
-    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-    return (v + kShift) - kShift;
-}
-
-// Where the pixels of one output row come from: the input's row and column
-// of each, row -1 where none (outside the input, or no position).
-void sources_of_row(const MapProjection &out_grid, const MapProjection &in_grid, int r, int width, int in_height,
-                    int in_width, RowPositions &positions, int32_t *rows, int32_t *columns) {
-    out_grid.row_to_latlon(r, width, positions);
-    for (int c = 0; c < width; ++c) {
-        rows[c] = -1;
-        double ir = 0, ic = 0;
-        if (!positions.ok[static_cast<std::size_t>(c)] ||
-            !in_grid.latlon_to_rowcol(positions.latitude[static_cast<std::size_t>(c)],
-                                      positions.longitude[static_cast<std::size_t>(c)],
-                                      ir,
-                                      ic))
-            continue;
-        const double nr = round_even(ir), nc = round_even(ic);
-        if (!(nr >= 0 && nr < in_height && nc >= 0 && nc < in_width)) continue;
-        rows[c] = static_cast<int32_t>(nr);
-        columns[c] = static_cast<int32_t>(nc);
-    }
-}
-
 // Copies the pixels of one output row from their input rows (row_of gives
-// the row's bytes or null); the others keep what they hold.
+// the row's bytes or null, the same for one row throughout a call); the
+// others keep what they hold.
 template <class RowOf>
 void gather(const int32_t *rows, const int32_t *columns, int width, int64_t pixel_bytes, RowOf &&row_of, uint8_t *out) {
+    // Neighbouring pixels mostly come from one input row: its bytes are
+    // asked for once a run.
+    int32_t held = -1;
+    const uint8_t *src = nullptr;
+    auto source = [&](int32_t r) {
+        if (r != held) {
+            src = row_of(r);
+            held = r;
+        }
+        return src;
+    };
+    if (pixel_bytes == 1) {
+        for (int c = 0; c < width; ++c) {
+            if (rows[c] < 0) continue;
+            if (const uint8_t *row = source(rows[c])) out[c] = row[columns[c]];
+        }
+        return;
+    }
     for (int c = 0; c < width; ++c) {
         if (rows[c] < 0) continue;
-        const uint8_t *src = row_of(rows[c]);
-        if (!src) continue;
-        if (pixel_bytes == 1) {
-            out[c] = src[columns[c]];
-        } else {
-            out[2 * c] = src[2 * columns[c]];
-            out[2 * c + 1] = src[2 * columns[c] + 1];
+        if (const uint8_t *row = source(rows[c])) {
+            out[2 * c] = row[2 * columns[c]];
+            out[2 * c + 1] = row[2 * columns[c] + 1];
         }
     }
 }
 
 }  // namespace
 
-void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, int64_t row_budget) {
+void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, int64_t row_budget,
+                 ReprojectTally *tally) {
     OrbHeader out;
     if (!hdr_read(reference, out)) return;
     hdr_set_title(out, "Process Reproject");
@@ -200,14 +200,13 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     const int slots = block_slots();
     const auto block_pixels = static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(out_width);
     if (!can_allocate(static_cast<int64_t>(slots) * static_cast<int64_t>(block_pixels) * (8 + pixel_bytes) +
-                      int64_t{out_width} * 25 * slots)) {
+                      RowSources::memory_for(out_width) * slots)) {
         set_dll_error("Not enough memory for one image row.", kRoutine);
         return;
     }
     std::vector<int32_t> source_rows(block_pixels * static_cast<std::size_t>(slots));
     std::vector<int32_t> source_columns(source_rows.size());
     std::vector<uint8_t> pixels(block_pixels * static_cast<std::size_t>(slots) * static_cast<std::size_t>(pixel_bytes));
-    std::vector<RowPositions> positions(static_cast<std::size_t>(slots));
     std::vector<int> read_result(static_cast<std::size_t>(slots), 0);
 
     // The input rows: all of them when the budget holds them, read as
@@ -226,6 +225,9 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
 
     const uint8_t missing[2] = {out.MISSING, 0};
     const MapProjection out_grid(map_grid(out)), in_grid(map_grid(in));
+    std::vector<RowSources> sources;
+    sources.reserve(static_cast<std::size_t>(slots));
+    for (int i = 0; i < slots; ++i) sources.emplace_back(out_grid, in_grid, out_width, in_height, in_width);
     auto first_row = [&](int64_t b) { return static_cast<int>(b) * block_rows; };
     auto rows_of = [&](int64_t b) { return std::min(block_rows, out_height - first_row(b)); };
     auto at = [&](int slot, int i) {
@@ -244,11 +246,11 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     };
 
     const BlockWork work = [&](int64_t b, int slot) {
-        RowPositions &p = positions[static_cast<std::size_t>(slot)];
+        RowSources &found = sources[static_cast<std::size_t>(slot)];
         for (int i = 0; i < rows_of(b); ++i) {
             const std::size_t k = at(slot, i);
             int32_t *rows = source_rows.data() + k, *columns = source_columns.data() + k;
-            sources_of_row(out_grid, in_grid, first_row(b) + i, out_width, in_height, in_width, p, rows, columns);
+            found.find(first_row(b) + i, rows, columns);
             if (!whole) continue;
             uint8_t *row = pixels.data() + k * static_cast<std::size_t>(pixel_bytes);
             fill_missing(row);
@@ -262,6 +264,7 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
         }
     };
     std::vector<int32_t> wanted;
+    std::size_t written = 0, handed = 0;  // output bytes, and those handed to the disk
     const BlockFinish finish = [&](int64_t b, int slot) {
         if (!reported_read(std::exchange(read_result[static_cast<std::size_t>(slot)], 0))) return false;
         for (int i = 0; i < rows_of(b); ++i) {
@@ -296,11 +299,27 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
                 show_error_box(with_reason("File write error", errno));
                 return false;
             }
+            written += out_row_bytes;
+            if (written - handed >= kWritebackStep) {
+                handed = written;
+                if (!begin_writeback(output)) {
+                    show_error_box(with_reason("File write error", errno));
+                    return false;
+                }
+            }
         }
         return true;
     };
     const int64_t blocks = (out_height + block_rows - 1) / block_rows;
     run_blocks(blocks, slots, work, finish);
+    if (tally) {
+        *tally = ReprojectTally{};
+        tally->pixels = int64_t{out_width} * out_height;
+        for (const RowSources &s : sources) {
+            tally->lattice += s.lattice_pixels();
+            tally->exact += s.exact_pixels();
+        }
+    }
 }
 
 }  // namespace engine

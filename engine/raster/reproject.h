@@ -11,6 +11,16 @@ namespace engine {
 // Memory the reprojection may hold for rows of the input (bytes).
 constexpr int64_t kReprojectRowBudget = int64_t{512} << 20;
 
+// How the reprojection found its pixels' sources: of `pixels` output
+// pixels, `lattice` were projected exactly as points of the lattice the
+// others are interpolated from, `exact` projected exactly where the
+// interpolation could not settle them.
+struct ReprojectTally {
+    int64_t pixels = 0;
+    int64_t lattice = 0;
+    int64_t exact = 0;
+};
+
 // Writes to `output` (open, at its start) the reference's grid (projection,
 // size, centre, pixel size, parallels) filled with the input's pixels: each
 // output pixel takes the input pixel nearest to its geographic position
@@ -21,8 +31,9 @@ constexpr int64_t kReprojectRowBudget = int64_t{512} << 20;
 // read as whole rows and kept in memory (at most `row_budget` bytes of
 // them); the output is written row by row after its header, with progress
 // per output row; a stop request ends the work without an error. Failures
-// set the pending error.
-void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output,
-                 int64_t row_budget = kReprojectRowBudget);
+// set the pending error. Each pixel's input pixel is found as
+// reproject_sources.h says; `tally`, when given, receives how.
+void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, int64_t row_budget = kReprojectRowBudget,
+                 ReprojectTally *tally = nullptr);
 
 }  // namespace engine
