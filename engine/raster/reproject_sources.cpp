@@ -141,7 +141,7 @@ void RowSources::allocate() {
     next_.reserve(n);
 }
 
-void RowSources::project_points(int row, const int32_t *points, int count) {
+void RowSources::batch_to_latlon(int row, const int32_t *points, int count) {
     for (int i = 0; i < count; ++i) batch_columns_[static_cast<std::size_t>(i)] = points[i];
     out_.columns_to_latlon(row,
                            batch_columns_.data(),
@@ -150,6 +150,10 @@ void RowSources::project_points(int row, const int32_t *points, int count) {
                            batch_latitude_.data(),
                            batch_longitude_.data(),
                            batch_ok_.data());
+}
+
+void RowSources::project_points(int row, const int32_t *points, int count) {
+    batch_to_latlon(row, points, count);
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i), c = static_cast<std::size_t>(points[i]);
         double ir = 0, ic = 0;
@@ -163,14 +167,7 @@ void RowSources::project_points(int row, const int32_t *points, int count) {
 }
 
 void RowSources::project_exactly(int row, const int32_t *points, int count, int32_t *rows, int32_t *columns) {
-    for (int i = 0; i < count; ++i) batch_columns_[static_cast<std::size_t>(i)] = points[i];
-    out_.columns_to_latlon(row,
-                           batch_columns_.data(),
-                           count,
-                           batch_x_.data(),
-                           batch_latitude_.data(),
-                           batch_longitude_.data(),
-                           batch_ok_.data());
+    batch_to_latlon(row, points, count);
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int c = points[i];

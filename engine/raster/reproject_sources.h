@@ -63,6 +63,9 @@ private:
     };
 
     void allocate();
+    // The positions of the columns `points` of output row `row`, into the
+    // batch_ arrays.
+    void batch_to_latlon(int row, const int32_t *points, int count);
     void project_points(int row, const int32_t *points, int count);
     void project_exactly(int row, const int32_t *points, int count, int32_t *rows, int32_t *columns);
     void list_points();
