@@ -32,11 +32,6 @@ protected:
     int assisted(const std::string &temp, const std::string &out) const {
         return CalAssisted(data_.c_str(), 0, background_.c_str(), out.c_str(), "-9999", temp.c_str());
     }
-    static std::string refusal() {
-        char words[1024];
-        CalLastRefusal(words, sizeof words);
-        return words;
-    }
     // A folder of the mode; a link `name` in it to `target`, of `owner`.
     std::string folder(const std::string &name, mode_t mode) const {
         const std::string made = path(name);

@@ -27,28 +27,7 @@ protected:
         ASSERT_EQ(ratio(data_, path("r.dat"), background_), 0);
         ASSERT_EQ(grid(path("r.dat"), path("g.grd"), background_), 0);
     }
-    int all(const std::string &temp, const std::string &out) const {
-        return CalAll(temp.c_str(),
-                      0,
-                      data_.c_str(),
-                      background_.c_str(),
-                      "P",
-                      1,
-                      ",",
-                      "-9999",
-                      "50",
-                      "1000",
-                      10,
-                      out.c_str(),
-                      200,
-                      "1",
-                      "0");
-    }
-    static std::string refusal() {
-        char words[1024];
-        CalLastRefusal(words, sizeof words);
-        return words;
-    }
+    int all(const std::string &temp, const std::string &out) const { return all_steps(temp, data_, background_, out); }
     std::string background_;
     std::string data_;
 };

@@ -75,12 +75,6 @@ protected:
         }
         return {};
     }
-    static std::set<std::string> entries(const std::string &folder) {
-        std::set<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
     std::string background_;
     std::string data_;
     std::string temp_;

@@ -388,43 +388,14 @@ TEST_F(Ucal32Test, AutomaticChecksEverySettingBeforeWriting) {
     std::string data = write_text("st.dat", "21,9,10\n");
     std::string temp = path("");
     auto all = [&](const char *distance, const char *slope) {
-        return CalAll(temp.c_str(),
-                      0,
-                      data.c_str(),
-                      bg.c_str(),
-                      "P",
-                      1,
-                      ",",
-                      "-9999",
-                      distance,
-                      "1000",
-                      10,
-                      path("out.img").c_str(),
-                      200,
-                      slope,
-                      "0");
+        return all_steps(temp, data, bg, path("out.img"), 200, distance, slope);
     };
     EXPECT_EQ(all("0", "1"), UCAL32_BAD_DISTANCE);
     EXPECT_EQ(all("50", "0"), UCAL32_BAD_SLOPE);
     EXPECT_FALSE(exists(path("torva_ratio.dat")));
     EXPECT_FALSE(exists(path("out.img")));
     // Only the low 8 bits of the image type count.
-    EXPECT_EQ(CalAll(temp.c_str(),
-                     0,
-                     data.c_str(),
-                     bg.c_str(),
-                     "P",
-                     1,
-                     ",",
-                     "-9999",
-                     "50",
-                     "1000",
-                     10,
-                     path("out.img").c_str(),
-                     256 + 200,
-                     "1",
-                     "0"),
-              0);
+    EXPECT_EQ(all_steps(temp, data, bg, path("out.img"), 256 + 200), 0);
     EXPECT_EQ(header_of(path("out.img")).IMAGE_TYPE, 200);
 }
 

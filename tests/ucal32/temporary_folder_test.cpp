@@ -33,35 +33,7 @@ protected:
         background_ = write_background("bg.img", {.height = 21, .width = 31});
         data_ = write_text("st.dat", "21,9,10\n22,8.5,20\n");
     }
-    int all(const std::string &temp, const std::string &out) const {
-        return CalAll(temp.c_str(),
-                      0,
-                      data_.c_str(),
-                      background_.c_str(),
-                      "P",
-                      1,
-                      ",",
-                      "-9999",
-                      "50",
-                      "1000",
-                      10,
-                      out.c_str(),
-                      200,
-                      "1",
-                      "0");
-    }
-    // The words of the last call's refusal.
-    static std::string refusal() {
-        char words[512];
-        CalLastRefusal(words, sizeof words);
-        return words;
-    }
-    static std::set<std::string> entries(const std::string &folder) {
-        std::set<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    int all(const std::string &temp, const std::string &out) const { return all_steps(temp, data_, background_, out); }
     std::string background_;
     std::string data_;
 };

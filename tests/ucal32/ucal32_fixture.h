@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,5 +82,39 @@ protected:
               const char *relation = "P", int32_t type = 200, const char *slope = "1",
               const char *intercept = "0") const {
         return CalImage(0, 0, grid_file.c_str(), out.c_str(), background.c_str(), relation, type, slope, intercept);
+    }
+    // The three steps in one run (CalAll) through the temporary folder
+    // `temp`, with a distance of 50, a radius of 1000 and 10 stations.
+    static int all_steps(const std::string &temp, const std::string &data, const std::string &background,
+                         const std::string &out, int32_t type = 200, const char *distance = "50",
+                         const char *slope = "1") {
+        return CalAll(temp.c_str(),
+                      0,
+                      data.c_str(),
+                      background.c_str(),
+                      "P",
+                      1,
+                      ",",
+                      "-9999",
+                      distance,
+                      "1000",
+                      10,
+                      out.c_str(),
+                      type,
+                      slope,
+                      "0");
+    }
+    // The words of the library's last refusal.
+    static std::string refusal() {
+        char words[1024];
+        CalLastRefusal(words, sizeof words);
+        return words;
+    }
+    // The names in `folder`.
+    static std::set<std::string> entries(const std::string &folder) {
+        std::set<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 };
