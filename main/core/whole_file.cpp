@@ -61,7 +61,7 @@ QString SaveRefusalText(const engine::WriteStart &start) {
     if (start.refusal == engine::WriteRefusal::kLockFailed &&
         start.why.str() == "it cannot be locked against other commands: " + start.hold_reason)
         return GetTextOr(kTextCannotLock, "it cannot be locked against other commands: %1")
-            .arg(OneLine(QString::fromLocal8Bit(start.hold_reason)));
+            .arg(WriteReasonText(start.hold_reason));
     // The write's other forms in the interface language, the names in them
     // as the write showed them.
     return WriteReasonText(start.why.str());

@@ -65,7 +65,8 @@ QString WordedInLanguage(const QString &text, std::span<const WordedForm> forms,
         QStringList values(places.size());
         for (qsizetype k = 0; k < places.size(); ++k) {
             const QString value = match.captured(int(k) + 1);
-            values[places[k] - 1] = places[k] == form.nested ? WordedInLanguage(value, forms, shown) : asShown(value);
+            values[places[k] - 1] =
+                (form.nested & Nested(places[k])) != 0 ? WordedInLanguage(value, forms, shown) : asShown(value);
         }
         return filled(GetTextOr(form.textId, form.english), values);
     }

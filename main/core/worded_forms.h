@@ -15,12 +15,20 @@
 
 #include <span>
 
-// One form: its English text, the text id that words it, and the place
-// whose value is a text of the forms in turn (worded too), 0 for none.
+// The places of a form whose values are texts of the forms in turn (worded
+// too): a bit for each place, Nested(1, 4) for "%1" and "%4".
+constexpr unsigned Nested(int place) { return 1u << place; }
+template <class... Places>
+constexpr unsigned Nested(int place, Places... others) {
+    return Nested(place) | Nested(others...);
+}
+
+// One form: its English text, the text id that words it, and its places
+// whose values are worded too (Nested), 0 for none.
 struct WordedForm {
     const char *english;
     qint16 textId;
-    int nested = 0;
+    unsigned nested = 0;
 };
 
 // `text` in the interface language when it is one of `forms` (matched

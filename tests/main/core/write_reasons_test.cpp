@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/whole_file.h"
 
+#include "file_safety/hold_claim.h"
 #include "file_safety/resolved_name.h"
 
 #include <QDir>
@@ -156,6 +157,42 @@ TEST_F(WriteReasons, AsTheWriteGivesThem) {
         EXPECT_EQ(WriteReasonText(onTheWay), text(c.onTheWay));
     }
     EXPECT_FALSE(QFile::exists(slash));
+}
+
+// Why a file cannot be held, as the hold words what lies where its claim
+// goes, in each language: the kind of thing and the way on worded too, the
+// names kept.
+TEST_F(WriteReasons, AClaimInTheWayInEachLanguage) {
+    using engine::ClaimObstacle;
+    const std::string folder = engine::claim_obstacle_reason("/d/.h.img.veldra-hold", ClaimObstacle::kFolder, 0);
+    const std::string closed =
+        engine::claim_obstacle_reason("/d/.h.img.veldra-hold", ClaimObstacle::kClosed, 0, /*ask_owner=*/true);
+    const struct {
+        const char *language;
+        const char *folder;
+        const char *closed;
+    } cases[] = {
+        {"English",
+         "\".h.img.veldra-hold\" beside it is a folder (root's), not this program's claim: remove or rename it",
+         "\".h.img.veldra-hold\" beside it (root's) is a claim this user may not open, and no command holds it: ask "
+         "root to remove it"},
+        {"French",
+         "\".h.img.veldra-hold\" à côté de lui est un dossier (de root), pas une réservation de ce programme : "
+         "supprimez-le ou renommez-le",
+         "\".h.img.veldra-hold\" à côté de lui (de root) est une réservation que cet utilisateur ne peut pas "
+         "ouvrir, et aucune commande ne la tient : demandez à root de le supprimer"},
+        {"Spanish",
+         "\".h.img.veldra-hold\" a su lado es una carpeta (de root), no una reserva de este programa: elimínelo o "
+         "cámbiele el nombre",
+         "\".h.img.veldra-hold\" a su lado (de root) es una reserva que este usuario no puede abrir, y ningún "
+         "comando la tiene: pida a root que lo elimine"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        EXPECT_EQ(WriteReasonText(folder), text(c.folder));
+        EXPECT_EQ(WriteReasonText(closed), text(c.closed));
+    }
 }
 
 }  // namespace VELDRA_TEST_FILE
